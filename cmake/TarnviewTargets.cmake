@@ -1,0 +1,57 @@
+# Shared settings for every target of the project.
+
+# The program folder as a user receives it: executable and libraries side by side.
+set(TARNVIEW_DIST_DIR ${CMAKE_BINARY_DIR}/tarnview)
+set(TARNVIEW_TEST_DIR ${CMAKE_BINARY_DIR}/tests)
+
+if(TARNVIEW_SANITIZE)
+  add_compile_options(-fsanitize=${TARNVIEW_SANITIZE} -fno-omit-frame-pointer
+                      -fno-sanitize-recover=all)
+  add_link_options(-fsanitize=${TARNVIEW_SANITIZE})
+endif()
+
+# Warnings as errors and hidden symbols on our own code only.
+function(tarnview_defaults target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+  set_target_properties(${target} PROPERTIES
+    CXX_VISIBILITY_PRESET hidden
+    C_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON)
+  target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR}/include)
+endfunction()
+
+# A shared library of the program folder, found by its neighbours through $ORIGIN.
+function(tarnview_shared_library target)
+  add_library(${target} SHARED ${ARGN})
+  tarnview_defaults(${target})
+  set_target_properties(${target} PROPERTIES
+    LIBRARY_OUTPUT_DIRECTORY ${TARNVIEW_DIST_DIR}
+    INSTALL_RPATH "$ORIGIN"
+    BUILD_RPATH "$ORIGIN"
+    PREFIX "")
+  target_link_options(${target} PRIVATE -Wl,--no-undefined)
+  install(TARGETS ${target} LIBRARY DESTINATION .)
+endfunction()
+
+# A program of the program folder.
+function(tarnview_executable target)
+  add_executable(${target} ${ARGN})
+  tarnview_defaults(${target})
+  set_target_properties(${target} PROPERTIES
+    RUNTIME_OUTPUT_DIRECTORY ${TARNVIEW_DIST_DIR}
+    INSTALL_RPATH "$ORIGIN"
+    BUILD_RPATH "$ORIGIN")
+  install(TARGETS ${target} RUNTIME DESTINATION .)
+endfunction()
+
+# A GoogleTest program; its cases become CTest tests when they run, not at build time.
+function(tarnview_test target)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;PROPERTIES" ${ARGN})
+  add_executable(${target} ${T_SOURCES})
+  tarnview_defaults(${target})
+  target_link_libraries(${target} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${TARNVIEW_TEST_DIR})
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
+    WORKING_DIRECTORY ${TARNVIEW_TEST_DIR}
+    PROPERTIES ${T_PROPERTIES})
+endfunction()

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Installs what is needed, builds everything and runs every test.
+# TARNVIEW_SANITIZE=address,undefined builds into build-asan with the sanitizers instead.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/install-deps.sh
+
+build=build
+extra=()
+if [ -n "${TARNVIEW_SANITIZE:-}" ]; then
+  build=build-san
+  extra+=("-DTARNVIEW_SANITIZE=${TARNVIEW_SANITIZE}" -DTARNVIEW_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug)
+fi
+jobs=${JOBS:-$(nproc)}
+
+cmake -S . -B "$build" -G Ninja "${extra[@]}"
+cmake --build "$build" -j "$jobs"
+# Windows and sound are real: an X server without a screen, SDL writing sound to files.
+export SDL_AUDIODRIVER=disk SDL_DISKAUDIODELAY=0
+xvfb-run -a -s "-screen 0 1280x720x24" \
+  ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 600
