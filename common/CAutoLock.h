@@ -6,7 +6,7 @@ namespace tv {
 
 // Scoped guard over a CMutexLock; a null lock makes it a no-op.
 class CAutoLock {
-public:
+  public:
     explicit CAutoLock(CMutexLock* lock) : lock_(lock) {
         if (lock_ != nullptr) {
             lock_->Lock();
@@ -24,7 +24,7 @@ public:
         }
     }
 
-private:
+  private:
     CMutexLock* lock_;
 };
 

@@ -8,14 +8,14 @@ namespace tv {
 
 // A manual-reset event: stays signalled until reset.
 class CEvent {
-public:
+  public:
     void Set();
     void Reset();
     bool IsSet() const;
     // True when the event is (or becomes) signalled within timeoutMs.
     bool Wait(uint32_t timeoutMs) const;
 
-private:
+  private:
     mutable std::mutex mutex_;
     mutable std::condition_variable cv_;
     bool signalled_ = false;

@@ -6,7 +6,7 @@ namespace tv {
 
 // A re-entrant lock owned by the object that uses it.
 class CMutexLock {
-public:
+  public:
     CMutexLock() = default;
     virtual ~CMutexLock() = default;
     CMutexLock(const CMutexLock&) = delete;
@@ -18,8 +18,9 @@ public:
     // For std::lock_guard and std::unique_lock.
     void lock() { Lock(); }
     void unlock() { Unlock(); }
+    bool try_lock() { return mutex_.try_lock(); }
 
-private:
+  private:
     std::recursive_mutex mutex_;
 };
 

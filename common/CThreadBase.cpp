@@ -21,7 +21,9 @@ struct CThreadBase::Completion {
 
 CThreadBase::CThreadBase() : stopEvent_(std::make_shared<CEvent>()) {}
 
-CThreadBase::~CThreadBase() { Stop(kDestructorStopMs); }
+CThreadBase::~CThreadBase() {
+    Stop(kDestructorStopMs);
+}
 
 bool CThreadBase::Start(ThreadFunction function, void* argument) {
     if (thread_.joinable()) {

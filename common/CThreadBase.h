@@ -14,7 +14,7 @@ namespace tv {
 // A thread is never killed: a stop that times out detaches it and logs that. A derived class
 // whose body uses its members must stop the thread in its own destructor.
 class CThreadBase {
-public:
+  public:
     using ThreadFunction = uint32_t (*)(void* argument);
 
     CThreadBase();
@@ -33,10 +33,10 @@ public:
     // The body's sleep: true when a stop was asked for within timeoutMs.
     bool WaitStop(uint32_t timeoutMs) const { return stopEvent_->Wait(timeoutMs); }
 
-protected:
+  protected:
     virtual uint32_t ThreadBody() { return 0; }
 
-private:
+  private:
     struct Completion;
 
     std::shared_ptr<CEvent> stopEvent_;

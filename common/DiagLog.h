@@ -18,11 +18,11 @@ namespace tv {
 // with a level filter and a size budget for the folder, both read from "LOG.INI" beside the
 // program and reread at most once a minute. Every failure is silent: the message is lost.
 class DiagLog {
-public:
+  public:
     struct Config {
-        std::string settingsPath;  // LOG.INI
-        std::string folder;        // log folder, with trailing '/'
-        std::string exeName;       // program name without folder and extension
+        std::string settingsPath;               // LOG.INI
+        std::string folder;                     // log folder, with trailing '/'
+        std::string exeName;                    // program name without folder and extension
         std::function<uint32_t()> tickMs;       // a wrapping millisecond tick count
         std::function<SYSTEMTIME()> localTime;  // local wall-clock time
     };
@@ -62,7 +62,7 @@ public:
     // SIZE outside 6..1024 becomes the default.
     static int ClampSize(int sizeMiB);
 
-private:
+  private:
     bool Accepts(int level);
     void ReloadSettings();
     void AppendLine(const char* message);
@@ -86,8 +86,8 @@ private:
 }  // namespace tv
 
 // Shorthand for the module's log; skipped when there is no instance.
-#define TV_LOG(level, ...)                                 \
-    do {                                                   \
+#define TV_LOG(level, ...)                                      \
+    do {                                                        \
         if (::tv::DiagLog* tv_log_ = ::tv::DiagLog::Instance()) \
-            tv_log_->Write((level), __VA_ARGS__);          \
+            tv_log_->Write((level), __VA_ARGS__);               \
     } while (0)

@@ -167,8 +167,8 @@ int32_t IniFile::GetInt(const std::string& path, std::string_view section, std::
     return value.empty() ? fallback : ParseInt(value);
 }
 
-bool IniFile::WriteString(const std::string& path, std::string_view section,
-                          std::string_view key, std::optional<std::string_view> value) {
+bool IniFile::WriteString(const std::string& path, std::string_view section, std::string_view key,
+                          std::optional<std::string_view> value) {
     std::vector<std::string> lines = ReadLines(path).value_or(std::vector<std::string>{});
     auto found = Find(lines, section, key);
     std::string entry = value ? std::string(key) + "=" + std::string(*value) : std::string();

@@ -12,23 +12,23 @@ namespace tv {
 // case-insensitively, a missing file, section or key gives the default, writes create the file
 // and the section and keep every other line as it was.
 class IniFile {
-public:
+  public:
     static std::string GetString(const std::string& path, std::string_view section,
                                  std::string_view key, std::string_view fallback);
     // The value's leading integer (decimal, or 0x hex); a key without a value gives the
     // fallback, a value that starts with no digit gives 0.
-    static int32_t GetInt(const std::string& path, std::string_view section,
-                          std::string_view key, int32_t fallback);
+    static int32_t GetInt(const std::string& path, std::string_view section, std::string_view key,
+                          int32_t fallback);
     // Sets a key; no value removes the key. False when the file cannot be written.
-    static bool WriteString(const std::string& path, std::string_view section,
-                            std::string_view key, std::optional<std::string_view> value);
+    static bool WriteString(const std::string& path, std::string_view section, std::string_view key,
+                            std::optional<std::string_view> value);
     // Removes a whole section.
     static bool DeleteSection(const std::string& path, std::string_view section);
 
     // The integer rule on its own.
     static int32_t ParseInt(std::string_view text);
 
-private:
+  private:
     struct Found {
         size_t sectionLine = 0;  // header line of the section
         size_t sectionEnd = 0;   // one past its last line

@@ -21,7 +21,9 @@ uint32_t TickCountMs();
 // True when the tick count has advanced by at least ms since start; after a wrap the distance
 // counts as now - start - 1.
 bool ElapsedCheck(uint32_t start, uint32_t ms, uint32_t now);
-inline bool ElapsedCheck(uint32_t start, uint32_t ms) { return ElapsedCheck(start, ms, TickCountMs()); }
+inline bool ElapsedCheck(uint32_t start, uint32_t ms) {
+    return ElapsedCheck(start, ms, TickCountMs());
+}
 
 // "YYYY-MM-DD hh:mm:ss"
 std::string TimeText(const SYSTEMTIME& time);

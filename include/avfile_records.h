@@ -54,11 +54,11 @@ typedef struct PasswordEntry {
 
 #pragma pack(push, 4)
 typedef struct RecordFileInfo {
-    SYSTEMTIME start;    // recorder's clock taken as UTC
+    SYSTEMTIME start;  // recorder's clock taken as UTC
     uint32_t lengthMs;
-    int32_t channel;     // as given to the open
-    int32_t alarm;       // 1 = alarm recording
-    uint64_t startUs;    // microseconds since 1970
+    int32_t channel;   // as given to the open
+    int32_t alarm;     // 1 = alarm recording
+    uint64_t startUs;  // microseconds since 1970
     uint64_t stopUs;
     uint32_t fps;
 } RecordFileInfo;
@@ -96,13 +96,13 @@ typedef struct InfoFrame {
 
 // Result and request of the reading calls. The caller zeroes both before each call.
 typedef struct FrameDescriptor {
-    uint32_t timeLow;   // result: time stamp in microseconds; request: audio channel
+    uint32_t timeLow;  // result: time stamp in microseconds; request: audio channel
     uint32_t timeHigh;
-    const uint8_t* data;   // payload inside the plug-in, valid until the next call on the handle
-    uint32_t audioLength;  // audio frames: payload length
-    uint32_t length;       // payload length in bytes
-    uint32_t audioLength2; // audio frames: payload length
-    uint32_t type;         // result: AVFILE_FRAME_*; request: AVFILE_REQUEST_* or anything else
+    const uint8_t* data;    // payload inside the plug-in, valid until the next call on the handle
+    uint32_t audioLength;   // audio frames: payload length
+    uint32_t length;        // payload length in bytes
+    uint32_t audioLength2;  // audio frames: payload length
+    uint32_t type;          // result: AVFILE_FRAME_*; request: AVFILE_REQUEST_* or anything else
 } FrameDescriptor;
 
 typedef struct DayRecord {
