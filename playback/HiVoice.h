@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+struct AVCodecContext;
+struct AVFrame;
+struct AVPacket;
+
+namespace tv {
+
+// The voice-frame decoder the recorders' audio needs. A voice frame is a 4-byte header (0x00
+// 0x01, the payload length in 16-bit words, one spare byte) and the payload. The codec behind a
+// mode number:
+//   1 G.711 A-law, 2 G.711 mu-law,
+//   3 and 0x23 IMA ADPCM (payload starts with the predictor and step index, low nibble first),
+//   4-7 G.726 at 16/24/32/40 kbit/s (codewords packed from the most significant bit),
+//   0x24-0x27 G.726 at 16/24/32/40 kbit/s (codewords packed from the least significant bit).
+// All modes decode to 8000 samples/s mono.
+class HiVoiceState {
+  public:
+    HiVoiceState();
+    ~HiVoiceState();
+    HiVoiceState(const HiVoiceState&) = delete;
+    HiVoiceState& operator=(const HiVoiceState&) = delete;
+
+    static constexpr size_t kHeaderSize = 4;
+    // Length of the voice frame at data (header included), 0 when it is no voice frame.
+    static size_t FrameLength(const uint8_t* data, size_t available);
+
+    int Reset(int mode);
+    // outSamples: room on entry, samples written on return.
+    int Decode(const uint8_t* frame, size_t length, int16_t* out, uint16_t* outSamples);
+    int Mode() const { return mode_; }
+
+  private:
+    struct CodecDeleter {
+        void operator()(AVCodecContext* context) const;
+        void operator()(AVFrame* frame) const;
+        void operator()(AVPacket* packet) const;
+    };
+    std::unique_ptr<AVCodecContext, CodecDeleter> context_;
+    std::unique_ptr<AVFrame, CodecDeleter> frame_;
+    std::unique_ptr<AVPacket, CodecDeleter> packet_;
+    int mode_ = 0;
+};
+
+// The voice library's calls: 0 on success.
+int HI_VOICE_DecReset(HiVoiceState* state, int mode);
+int HI_VOICE_DecodeFrame(HiVoiceState* state, const uint8_t* frame, size_t length, int16_t* out,
+                         uint16_t* outSamples);
+
+}  // namespace tv
