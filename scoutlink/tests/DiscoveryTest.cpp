@@ -86,22 +86,20 @@ TEST(Discovery, NoAnswerStillEnds) {
 }
 
 TEST(Discovery, NothingIsReportedAfterStop) {
-    setenv("TARNVIEW_SCOUT_SEARCH_MS", "1500", 1);
     SearchCollector collector;
     Recorders recorders;
-    CRecorderSim& late = recorders.Add("Late", "127.0.0.2", 400);
+    CRecorderSim& late = recorders.Add("Late", "127.0.0.2", 600);
     recorders.Run();
     ASSERT_EQ(SCOUTLINK_StartSearchDevice(recorders.Port()), 0);
-    std::this_thread::sleep_for(100ms);
+    std::this_thread::sleep_for(50ms);
     EXPECT_EQ(SCOUTLINK_StopSearchDevice(), 0);
     // The answer goes out after the stop, and the search time runs out: neither is reported.
-    for (int i = 0; i < 40 && late.ProbesAnswered() == 0; ++i) {
+    for (int i = 0; i < 60 && late.ProbesAnswered() == 0; ++i) {
         std::this_thread::sleep_for(50ms);
     }
     EXPECT_EQ(late.ProbesAnswered(), 1);
-    EXPECT_FALSE(collector.WaitEnd(1800ms));
+    EXPECT_FALSE(collector.WaitEnd(2000ms));
     EXPECT_TRUE(collector.Reports().empty());
-    setenv("TARNVIEW_SCOUT_SEARCH_MS", "700", 1);
 }
 
 TEST(Discovery, StopFromInsideTheResultFunction) {
@@ -112,7 +110,8 @@ TEST(Discovery, StopFromInsideTheResultFunction) {
     recorders.Add("Bravo", "127.0.0.3");
     recorders.Run();
     ASSERT_EQ(SCOUTLINK_StartSearchDevice(recorders.Port()), 0);
-    EXPECT_FALSE(collector.WaitEnd(1500ms));
+    // Longer than the search time: the end would have come by now.
+    EXPECT_FALSE(collector.WaitEnd(2000ms));
     std::vector<SearchCollector::Report> reports = collector.Reports();
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].status, 0);

@@ -6,7 +6,7 @@ namespace {
 
 const bool kLoopbackOnly = [] {
     setenv("TARNVIEW_SCOUT_LOOPBACK_ONLY", "1", 1);
-    setenv("TARNVIEW_SCOUT_SEARCH_MS", "700", 0);
+    setenv("TARNVIEW_SCOUT_SEARCH_MS", "1500", 0);
     return true;
 }();
 

@@ -18,8 +18,6 @@
 #include "scoutlink.h"
 #include "scoutlink/tests/SearchCollector.h"
 
-extern char** environ;
-
 namespace tv {
 namespace {
 
@@ -41,6 +39,7 @@ class SimProcess {
         std::vector<std::string> all = {RECORDER_SIM_PATH};
         all.insert(all.end(), args.begin(), args.end());
         std::vector<char*> argv;
+        argv.reserve(all.size() + 1);
         for (std::string& arg : all) {
             argv.push_back(arg.data());
         }
