@@ -26,7 +26,8 @@ CSearchSettings CSearchSettings::Load(const std::string& iniPath) {
     settings.loopbackOnly = Enabled(IniFile::GetString(iniPath, kSection, "LoopbackOnly", "0"));
     int32_t searchMs =
         IniFile::GetInt(iniPath, kSection, "SearchMs", static_cast<int32_t>(kDefaultSearchMs));
-    if (const char* value = std::getenv("TARNVIEW_SCOUT_LOOPBACK_ONLY")) {
+    // An empty variable counts as unset: only an explicit "0" lifts a limit the file sets.
+    if (const char* value = std::getenv("TARNVIEW_SCOUT_LOOPBACK_ONLY"); value && *value) {
         settings.loopbackOnly = Enabled(value);
     }
     if (const char* value = std::getenv("TARNVIEW_SCOUT_SEARCH_MS"); value != nullptr && *value) {

@@ -104,6 +104,7 @@ TEST_F(SearchSettingsTest, FileThenEnvironment) {
         {"[Search]\nLoopbackOnly=0\n", "1", "250", true, 250},
         {"", "yes", nullptr, true, 3000},  // any value but "0" limits the search
         {"", "", nullptr, false, 3000},
+        {"[Search]\nLoopbackOnly=1\n", "", nullptr, true, 3000},  // empty counts as unset
         {"[Search]\nSearchMs=5\n", nullptr, nullptr, false, CSearchSettings::kMinSearchMs},
         {"", nullptr, "999999", false, CSearchSettings::kMaxSearchMs},
         {"", nullptr, "-4", false, CSearchSettings::kMinSearchMs},
