@@ -36,6 +36,8 @@ class DiagLog {
 
     // The module's log, created on first call; null once destroyed.
     static DiagLog* Instance();
+    // Ends the module's log early. At unload the log goes with the module's other statics by
+    // itself: calling this from a library destructor function would run after that.
     static void DestroyInstance();
     // The configuration of the program's own log: LOG.INI and Log/ beside the executable (the
     // log folder falls back to the per-user data folder when the program folder is read-only).
