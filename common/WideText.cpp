@@ -8,7 +8,9 @@ static_assert(sizeof(wchar_t) == 4, "wide text is UTF-32 on this platform");
 
 namespace {
 
-bool IsScalarValue(uint32_t c) { return c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF); }
+bool IsScalarValue(uint32_t c) {
+    return c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF);
+}
 
 }  // namespace
 

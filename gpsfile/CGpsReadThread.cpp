@@ -17,9 +17,13 @@ constexpr uint32_t kNoTimeout = std::numeric_limits<uint32_t>::max();
 CGpsReadThread::CGpsReadThread(std::unique_ptr<CLineReader> lines, GPSSAVEFILE_HANDLE handle)
     : lines_(std::move(lines)), handle_(handle) {}
 
-CGpsReadThread::~CGpsReadThread() { Finish(); }
+CGpsReadThread::~CGpsReadThread() {
+    Finish();
+}
 
-void CGpsReadThread::Finish() { Stop(kNoTimeout); }
+void CGpsReadThread::Finish() {
+    Stop(kNoTimeout);
+}
 
 void CGpsReadThread::SetDataCallback(GPSSAVEFILE_DataCallback callback, void* user) {
     std::lock_guard lock(callbackMutex_);

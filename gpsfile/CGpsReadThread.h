@@ -16,7 +16,7 @@ namespace tv {
 // the data callback, and tells the end callback once when the file is exhausted. It starts
 // paused.
 class CGpsReadThread : public CThreadBase {
-public:
+  public:
     CGpsReadThread(std::unique_ptr<CLineReader> lines, GPSSAVEFILE_HANDLE handle);
     ~CGpsReadThread() override;
     CGpsReadThread(const CGpsReadThread&) = delete;
@@ -29,10 +29,10 @@ public:
     void Finish();
     bool IsReaderThread() const { return std::this_thread::get_id() == threadId_.load(); }
 
-protected:
+  protected:
     uint32_t ThreadBody() override;
 
-private:
+  private:
     void DeliverData(_tagAVFILEGPSInfo_S& record);
     void DeliverEnd();
 

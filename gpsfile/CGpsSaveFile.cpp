@@ -6,7 +6,9 @@
 
 namespace tv {
 
-CGpsSaveFile::~CGpsSaveFile() { Close(); }
+CGpsSaveFile::~CGpsSaveFile() {
+    Close();
+}
 
 bool CGpsSaveFile::OpenSave(int kind, const std::string& path) {
     if (path.empty() || open_) {

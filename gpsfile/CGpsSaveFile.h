@@ -14,7 +14,7 @@ namespace tv {
 // The object behind one track file handle: a file opened either for writing positions into it
 // or for reading them back on a reader thread. Opened once, closed once.
 class CGpsSaveFile {
-public:
+  public:
     CGpsSaveFile() = default;
     ~CGpsSaveFile();
     CGpsSaveFile(const CGpsSaveFile&) = delete;
@@ -36,7 +36,7 @@ public:
     // True on the reader thread, that is inside one of this object's callbacks.
     bool IsReaderThread() const { return reader_ && reader_->IsReaderThread(); }
 
-private:
+  private:
     void SetPaused(bool paused);
 
     std::atomic<bool> open_{false};

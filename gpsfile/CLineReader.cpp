@@ -50,7 +50,8 @@ void CLineReader::Decode(const unsigned char* bytes, size_t count) {
             pendingByte_ = bytes[i];
             continue;
         }
-        unsigned unit = static_cast<unsigned>(pendingByte_) | (static_cast<unsigned>(bytes[i]) << 8);
+        unsigned unit =
+            static_cast<unsigned>(pendingByte_) | (static_cast<unsigned>(bytes[i]) << 8);
         pendingByte_ = -1;
         buffer_ += static_cast<char>(unit < 0x80 ? unit : kNonAscii);
     }

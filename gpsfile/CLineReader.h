@@ -15,7 +15,7 @@ namespace tv {
 // does not fit the window is skipped, one window per call, so that a caller can stop between
 // calls even on an endless line.
 class CLineReader {
-public:
+  public:
     enum class Result { Line, Skipped, End };
 
     static constexpr size_t kWindow = 1024;
@@ -25,7 +25,7 @@ public:
 
     Result Read(std::string& line);
 
-private:
+  private:
     struct FileCloser {
         void operator()(FILE* file) const { std::fclose(file); }
     };

@@ -53,8 +53,8 @@ std::optional<double> OptionalNumber(std::string_view field) {
 }
 
 // ddmm.mmmm and its hemisphere letter to signed decimal degrees.
-std::optional<double> Degrees(std::string_view field, std::string_view hemisphere,
-                              char positive, char negative) {
+std::optional<double> Degrees(std::string_view field, std::string_view hemisphere, char positive,
+                              char negative) {
     std::optional<double> value = Number(field);
     if (!value || hemisphere.size() != 1 ||
         (hemisphere[0] != positive && hemisphere[0] != negative)) {
@@ -71,8 +71,8 @@ uint16_t Truncated16(double value) {
 
 std::optional<unsigned> HexValue(std::string_view text) {
     unsigned value = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + std::min<size_t>(text.size(), 8),
-                                     value, 16);
+    auto [end, ec] =
+        std::from_chars(text.data(), text.data() + std::min<size_t>(text.size(), 8), value, 16);
     if (ec != std::errc() || end == text.data()) {
         return std::nullopt;
     }

@@ -11,7 +11,7 @@ namespace tv {
 
 // One NMEA "$GPRMC" sentence: formatting a position record into it, and reading one back.
 class CRmcSentence {
-public:
+  public:
     // The sentence with its checksum and CR LF. time: seconds since 1970, UTC.
     static std::string Format(const _tagAVFILEGPSInfo_S& record, int64_t time);
     // The position of a line holding a "$GPRMC" sentence with a correct checksum; nothing for

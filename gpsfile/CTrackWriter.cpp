@@ -14,16 +14,18 @@ std::unique_ptr<CTrackWriter> CTrackWriter::Create(int kind, const std::string& 
     auto writer = std::make_unique<CTrackWriter>(Key{}, kind, std::move(file));
     if (writer->IsKml() &&
         !(writer->Write(CKmlText::Header()) && std::fflush(writer->file_.get()) == 0)) {
-        writer.reset();
-        std::remove(path.c_str());
         return nullptr;
     }
     return writer;
 }
 
-bool CTrackWriter::IsKml() const { return (kind_ & GPSSAVEFILE_KIND_KML) != 0; }
+bool CTrackWriter::IsKml() const {
+    return (kind_ & GPSSAVEFILE_KIND_KML) != 0;
+}
 
-bool CTrackWriter::IsText() const { return (kind_ & GPSSAVEFILE_KIND_TEXT) != 0; }
+bool CTrackWriter::IsText() const {
+    return (kind_ & GPSSAVEFILE_KIND_TEXT) != 0;
+}
 
 bool CTrackWriter::Write(std::string_view text) {
     if (!text.empty() && std::fwrite(text.data(), 1, text.size(), file_.get()) != text.size()) {

@@ -13,18 +13,18 @@ namespace tv {
 // Writes positions to a new track file: a KML line string or NMEA "$GPRMC" text. A kind with
 // neither bit set gives an empty file.
 class CTrackWriter {
-public:
+  public:
     // Creates (truncates) the file and writes the KML header; null when that fails.
     static std::unique_ptr<CTrackWriter> Create(int kind, const std::string& path);
 
-private:
+  private:
     struct Key {};
     struct FileCloser {
         void operator()(FILE* file) const { std::fclose(file); }
     };
     using FilePtr = std::unique_ptr<FILE, FileCloser>;
 
-public:
+  public:
     CTrackWriter(Key /*only Create*/, int kind, FilePtr file)
         : kind_(kind), file_(std::move(file)) {}
 
@@ -33,7 +33,7 @@ public:
     // Writes the KML trailer and closes the file; false when anything written was lost.
     bool Finish();
 
-private:
+  private:
     bool Write(std::string_view text);
     bool IsKml() const;
     bool IsText() const;

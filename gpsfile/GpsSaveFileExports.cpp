@@ -22,7 +22,9 @@ __attribute__((constructor)) void ModuleLoad() {
     }
 }
 
-__attribute__((destructor)) void ModuleUnload() { tv::DiagLog::DestroyInstance(); }
+__attribute__((destructor)) void ModuleUnload() {
+    tv::DiagLog::DestroyInstance();
+}
 
 CGpsSaveFile* FromHandle(GPSSAVEFILE_HANDLE handle) {
     return reinterpret_cast<CGpsSaveFile*>(handle);
@@ -69,12 +71,15 @@ int32_t Close(GPSSAVEFILE_HANDLE handle) {
 
 }  // namespace
 
-TV_API int32_t GPSSAVEFILE_Initialize(void) { return kOk; }
+TV_API int32_t GPSSAVEFILE_Initialize(void) {
+    return kOk;
+}
 
-TV_API int32_t GPSSAVEFILE_UnInitialize(void) { return kOk; }
+TV_API int32_t GPSSAVEFILE_UnInitialize(void) {
+    return kOk;
+}
 
-TV_API int32_t GPSSAVEFILE_OpenSave(int32_t kind, const wchar_t* path,
-                                    GPSSAVEFILE_HANDLE* handle) {
+TV_API int32_t GPSSAVEFILE_OpenSave(int32_t kind, const wchar_t* path, GPSSAVEFILE_HANDLE* handle) {
     try {
         return Open("GPSSAVEFILE_OpenSave", path, handle,
                     [kind](CGpsSaveFile& file, const std::string& utf8, GPSSAVEFILE_HANDLE) {

@@ -17,7 +17,8 @@ TEST(WideText, RoundTripsEveryEncodedLength) {
 TEST(WideText, RefusesWhatIsNotText) {
     EXPECT_FALSE(WideToUtf8(std::wstring(1, static_cast<wchar_t>(0xD800))));
     EXPECT_FALSE(WideToUtf8(std::wstring(1, static_cast<wchar_t>(0x110000))));
-    for (const char* bad : {"\xC3", "\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xFF", "a\x80"}) {
+    for (const char* bad :
+         {"\xC3", "\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xFF", "a\x80"}) {
         EXPECT_FALSE(Utf8ToWide(bad)) << bad;
     }
 }
