@@ -1,6 +1,7 @@
 #include "common/WideText.h"
 
 #include <cstdint>
+#include <type_traits>
 
 namespace tv {
 
@@ -18,7 +19,7 @@ std::optional<std::string> WideToUtf8(std::wstring_view text) {
     std::string out;
     out.reserve(text.size());
     for (wchar_t w : text) {
-        auto c = static_cast<uint32_t>(w);
+        auto c = static_cast<uint32_t>(static_cast<std::make_unsigned_t<wchar_t>>(w));
         if (!IsScalarValue(c)) {
             return std::nullopt;
         }

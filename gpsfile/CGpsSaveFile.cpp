@@ -27,15 +27,12 @@ bool CGpsSaveFile::OpenRead(const std::string& path, GPSSAVEFILE_HANDLE handle) 
         return false;
     }
     // Read only: a track on a write-protected card must still be readable.
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        return false;
-    }
-    auto lines = std::make_unique<CLineReader>(file);
+    FilePtr file(std::fopen(path.c_str(), "rb"));
     struct stat st {};
-    if (::fstat(fileno(file), &st) != 0 || S_ISDIR(st.st_mode)) {
+    if (!file || ::fstat(fileno(file.get()), &st) != 0 || S_ISDIR(st.st_mode)) {
         return false;
     }
+    auto lines = std::make_unique<CLineReader>(std::move(file));
     reader_ = std::make_unique<CGpsReadThread>(std::move(lines), handle);
     if (!reader_->Start()) {
         reader_.reset();

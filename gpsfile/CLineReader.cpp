@@ -10,7 +10,7 @@ constexpr unsigned char kNonAscii = 0x80;
 
 }  // namespace
 
-CLineReader::CLineReader(FILE* file, size_t window) : file_(file), window_(window) {
+CLineReader::CLineReader(FilePtr file, size_t window) : file_(std::move(file)), window_(window) {
     buffer_.reserve(window_);
 }
 

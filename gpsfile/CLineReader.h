@@ -1,9 +1,9 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdio>
-#include <memory>
 #include <string>
+
+#include "gpsfile/FilePtr.h"
 
 namespace tv {
 
@@ -20,20 +20,16 @@ class CLineReader {
 
     static constexpr size_t kWindow = 1024;
 
-    // Takes ownership of an open file positioned at its start.
-    explicit CLineReader(FILE* file, size_t window = kWindow);
+    // Takes an open file positioned at its start.
+    explicit CLineReader(FilePtr file, size_t window = kWindow);
 
     Result Read(std::string& line);
 
   private:
-    struct FileCloser {
-        void operator()(FILE* file) const { std::fclose(file); }
-    };
-
     void Fill();
     void Decode(const unsigned char* bytes, size_t count);
 
-    std::unique_ptr<FILE, FileCloser> file_;
+    FilePtr file_;
     size_t window_;
     std::string buffer_;
     bool started_ = false;

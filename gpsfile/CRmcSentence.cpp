@@ -32,7 +32,7 @@ std::string Coordinate(double degrees, char positive, char negative) {
 
 std::string TwoDigits(int a, int b, int c) {
     char text[16];
-    std::snprintf(text, sizeof(text), ",%02d%02d%02d", a, b, c);
+    (void)std::snprintf(text, sizeof(text), ",%02d%02d%02d", a, b, c);
     return text;
 }
 
@@ -116,7 +116,7 @@ std::string CRmcSentence::Format(const _tagAVFILEGPSInfo_S& record, int64_t time
     body += ",,";
 
     char tail[8];
-    std::snprintf(tail, sizeof(tail), "*%02X\r\n", Checksum(body));
+    (void)std::snprintf(tail, sizeof(tail), "*%02X\r\n", Checksum(body));
     return "$" + body + tail;
 }
 

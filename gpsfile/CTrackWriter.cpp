@@ -56,7 +56,7 @@ bool CTrackWriter::Finish() {
         Write(CKmlText::Trailer());
     }
     bool flushed = std::fflush(file_.get()) == 0;
-    bool closed = std::fclose(file_.release()) == 0;
+    bool closed = std::fclose(file_.release()) == 0;  // NOLINT(cppcoreguidelines-owning-memory)
     return !failed_ && flushed && closed;
 }
 

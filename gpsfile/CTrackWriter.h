@@ -1,12 +1,12 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "avfile_records.h"
+#include "gpsfile/FilePtr.h"
 
 namespace tv {
 
@@ -19,10 +19,6 @@ class CTrackWriter {
 
   private:
     struct Key {};
-    struct FileCloser {
-        void operator()(FILE* file) const { std::fclose(file); }
-    };
-    using FilePtr = std::unique_ptr<FILE, FileCloser>;
 
   public:
     CTrackWriter(Key /*only Create*/, int kind, FilePtr file)

@@ -27,7 +27,7 @@ __attribute__((destructor)) void ModuleUnload() {
 }
 
 CGpsSaveFile* FromHandle(GPSSAVEFILE_HANDLE handle) {
-    return reinterpret_cast<CGpsSaveFile*>(handle);
+    return reinterpret_cast<CGpsSaveFile*>(handle);  // NOLINT(performance-no-int-to-ptr)
 }
 
 std::optional<std::string> PathOf(const wchar_t* path) {

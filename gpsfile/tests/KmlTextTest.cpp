@@ -25,11 +25,13 @@ TEST(KmlText, HeaderIsTheFixedDocumentStart) {
         "\t\t\t\t<href>http://maps.google.com/mapfiles/kml/pushpin/ylw-pushpin.png</href>";
     const std::string hotSpot =
         "\t\t\t<hotSpot x=\"20\" y=\"2\" xunits=\"pixels\" yunits=\"pixels\"/>";
-    const std::vector<std::string> expected = {
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>",
+    const std::string root =
         "<kml xmlns=\"http://www.opengis.net/kml/2.2\" "
         "xmlns:gx=\"http://www.google.com/kml/ext/2.2\" "
-        "xmlns:kml=\"http://www.opengis.net/kml/2.2\" xmlns:atom=\"http://www.w3.org/2005/Atom\">",
+        "xmlns:kml=\"http://www.opengis.net/kml/2.2\" xmlns:atom=\"http://www.w3.org/2005/Atom\">";
+    const std::vector<std::string> expected = {
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>",
+        root,
         "<Document>",
         "\t<name>GPS</name>",
         "\t<open>1</open>",

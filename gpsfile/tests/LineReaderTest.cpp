@@ -13,11 +13,9 @@ using Result = CLineReader::Result;
 
 // What a reader makes of the bytes: the lines, with "<skip>" for each skipped window.
 std::vector<std::string> ReadAllLines(std::string bytes, size_t window = CLineReader::kWindow) {
-    FILE* file = fmemopen(bytes.data(), bytes.size(), "rb");
-    if (bytes.empty()) {
-        file = std::fopen("/dev/null", "rb");
-    }
-    CLineReader reader(file, window);
+    FilePtr file(bytes.empty() ? std::fopen("/dev/null", "rb")
+                               : fmemopen(bytes.data(), bytes.size(), "rb"));
+    CLineReader reader(std::move(file), window);
     std::vector<std::string> out;
     std::string line;
     for (int guard = 0; guard < 10000; ++guard) {

@@ -28,7 +28,7 @@ std::string Sentence(const std::string& body) {
         sum ^= static_cast<unsigned char>(c);
     }
     char tail[4];
-    std::snprintf(tail, sizeof(tail), "%02X", sum);
+    (void)std::snprintf(tail, sizeof(tail), "%02X", sum);
     return "$" + body + "*" + tail;
 }
 
