@@ -1,5 +1,6 @@
 #include "tools/tarnctl/TrackCommand.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -11,6 +12,7 @@
 #include <optional>
 #include <string_view>
 
+#include "common/UniqueFd.h"
 #include "common/WideText.h"
 #include "gpssavefile.h"
 
@@ -71,11 +73,10 @@ std::optional<std::string> Unreadable(const std::string& path) {
     if (!S_ISREG(st.st_mode)) {
         return std::string("not a regular file");
     }
-    FILE* probe = std::fopen(path.c_str(), "rb");
-    if (probe == nullptr) {
+    tv::UniqueFd probe(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!probe.Valid()) {
         return std::string(std::strerror(errno));
     }
-    (void)std::fclose(probe);  // NOLINT(cppcoreguidelines-owning-memory)
     return std::nullopt;
 }
 
