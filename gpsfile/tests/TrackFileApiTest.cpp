@@ -277,9 +277,11 @@ TEST(TrackFileApi, ReadOnlyFileIsReadable) {
 
 TEST(TrackFileApi, CloseStopsAReaderMidFile) {
     TempFolder folder;
-    std::vector<_tagAVFILEGPSInfo_S> many(200000, Position(-33.5, 151.25));
+    std::vector<_tagAVFILEGPSInfo_S> many(1000, Position(-33.5, 151.25));
     ASSERT_EQ(WriteTrack(GPSSAVEFILE_KIND_TEXT, folder / "big.txt", many), 0);
     ReadCollector reader;
+    // A slow receiver keeps the reader inside the file while it is closed.
+    reader.afterData = [](GPSSAVEFILE_HANDLE) { std::this_thread::sleep_for(2ms); };
     ASSERT_TRUE(reader.Open(folder / "big.txt"));
     GPSSAVEFILE_StartRead(reader.handle);
     for (int i = 0; i < 200 && reader.Records().empty(); ++i) {
