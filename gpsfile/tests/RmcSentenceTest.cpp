@@ -52,6 +52,9 @@ TEST(RmcSentence, FormatsEveryField) {
          -1, "$GPRMC,235959,A,8930.000000000,S,17959.999940000,W,353.9,45,311269,,*3B\r\n"},
         {"a position that is not a number has no fix", Record(1, 1, 0, 0, nan, 10), 0,
          "$GPRMC,000000,V,,,,,0.0,0,010170,,*28\r\n"},
+        {"a time no calendar can hold leaves time and date empty", Record(1, 1, 0, 0, 1, 1),
+         std::numeric_limits<int64_t>::max(),
+         "$GPRMC,,A,100.000000000,N,100.000000000,E,0.0,0,,,*33\r\n"},
     };
     for (const FormatCase& c : cases) {
         EXPECT_EQ(CRmcSentence::Format(c.record, c.time), c.expected) << c.what;
