@@ -31,15 +31,20 @@ typedef void (*GPSSAVEFILE_EndCallback)(int32_t code, GPSSAVEFILE_HANDLE handle,
 TV_API int32_t GPSSAVEFILE_Initialize(void);
 TV_API int32_t GPSSAVEFILE_UnInitialize(void);
 
-// Writing: OpenSave, any number of InputGPSData, CloseSave.
+// Writing: OpenSave, any number of InputGPSData, CloseSave. KML is UTF-8, NMEA text is ASCII,
+// both with CR LF line ends. *handle is set only on success.
 TV_API int32_t GPSSAVEFILE_OpenSave(int32_t kind, const wchar_t* path, GPSSAVEFILE_HANDLE* handle);
-// time: seconds since 1970, UTC.
+// time: seconds since 1970, UTC. 1 also for a null record, a handle opened for reading, or a
+// file that could not take the text.
 TV_API int32_t GPSSAVEFILE_InputGPSData(GPSSAVEFILE_HANDLE handle,
                                         const _tagAVFILEGPSInfo_S* record, int64_t time);
+// Frees the handle; 1 when written data was lost on the way to the disk.
 TV_API int32_t GPSSAVEFILE_CloseSave(GPSSAVEFILE_HANDLE handle);
 
 // Reading: OpenRead (the reader starts paused), the two callback setters, StartRead (and
-// PauseRead at will), CloseRead.
+// PauseRead at will), CloseRead. Text is read as ASCII, or as UTF-16LE when it begins with a
+// byte order mark; kind is not needed for that. CloseRead waits for the callback in progress
+// and refuses (1, nothing closed) when called from the handle's own callback.
 TV_API int32_t GPSSAVEFILE_OpenRead(int32_t kind, const wchar_t* path, GPSSAVEFILE_HANDLE* handle);
 TV_API int32_t GPSSAVEFILE_SetGPSDataCB(GPSSAVEFILE_HANDLE handle, void* user,
                                         GPSSAVEFILE_DataCallback callback);
