@@ -16,14 +16,12 @@ namespace {
 constexpr int32_t kOk = 0;
 constexpr int32_t kFail = 1;
 
+// The log goes with the library's static objects when it is unloaded; destroying it again from
+// a destructor function would free it twice.
 __attribute__((constructor)) void ModuleLoad() {
     if (tv::DiagLog* log = tv::DiagLog::Instance()) {
         log->SetModuleName("libwaypoint");
     }
-}
-
-__attribute__((destructor)) void ModuleUnload() {
-    tv::DiagLog::DestroyInstance();
 }
 
 CGpsSaveFile* FromHandle(GPSSAVEFILE_HANDLE handle) {
