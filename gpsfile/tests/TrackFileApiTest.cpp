@@ -12,6 +12,8 @@
 #include "TrackFiles.h"
 #include "gpssavefile.h"
 
+extern "C" int WriteOnePositionFromC(int32_t kind, const wchar_t* path);
+
 namespace tv::test {
 namespace {
 
@@ -133,6 +135,13 @@ TEST(TrackFileApi, TextIsAsciiSentences) {
     EXPECT_EQ(ReadAll(folder / "t.txt"),
               "$GPRMC,000000,A,3330.000000000,S,15115.000000000,E,10.0,90,010170,,*13\r\n"
               "$GPRMC,000001,V,5130.000000000,N,7.500000000,W,10.0,0,010170,,*34\r\n");
+}
+
+TEST(TrackFileApi, CallableFromC) {
+    TempFolder folder;
+    ASSERT_EQ(WriteOnePositionFromC(GPSSAVEFILE_KIND_TEXT, Wide(folder / "c.txt").c_str()), 0);
+    EXPECT_EQ(ReadAll(folder / "c.txt"),
+              "$GPRMC,000000,A,3330.000000000,S,15115.000000000,E,10.0,90,010170,,*13\r\n");
 }
 
 TEST(TrackFileApi, PathsArriveAsWideTextAndLandAsUtf8) {
