@@ -72,6 +72,7 @@ int CFileAviBrio::Open(const FileRecord& file, int channel, const PasswordEntry*
                        int count, int checkPassword) {
     CAutoLock lock(&lock_);
     Close();
+    ResetDescription();
     size_t pathLength = strnlen(file.path, sizeof file.path);
     if (pathLength == sizeof file.path) {
         return 1;

@@ -4,7 +4,11 @@
 
 namespace tv::brio {
 
-CRecFile::CRecFile() {
+CRecFile::CRecFile() { ResetDescription(); }
+
+void CRecFile::ResetDescription() {
+    fileInfo_ = RecordFileInfo{};
+    audio_ = AudioFormat{};
     fileInfo_.fps = 25;
     audio_.format.wFormatTag = 1;
     audio_.format.nChannels = 1;

@@ -36,6 +36,9 @@ public:
     bool IoName(uint8_t* out) const;
 
 protected:
+    // The fresh reader's file information and audio format.
+    void ResetDescription();
+
     CMutexLock lock_;
     AudioFormat audio_{};
     RecordFileInfo fileInfo_{};

@@ -1,0 +1,237 @@
+// The plug-in as the playback library sees it: loaded with dlopen, bound by name.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "BrioDefaults.h"
+#include "TempDir.h"
+#include "TestAviWriter.h"
+#include "WaterMark.h"
+#include "avfile.h"
+
+namespace tv::brio::test {
+namespace {
+
+class Plugin {
+public:
+    Plugin() : handle_(dlopen(TV_PLUGIN_PATH, RTLD_NOW | RTLD_LOCAL)) {}
+    ~Plugin() {
+        if (handle_ != nullptr) {
+            dlclose(handle_);
+        }
+    }
+    Plugin(const Plugin&) = delete;
+    Plugin& operator=(const Plugin&) = delete;
+
+    bool Loaded() const { return handle_ != nullptr; }
+    template <typename F>
+    F* Get(const char* name) const {
+        return reinterpret_cast<F*>(dlsym(handle_, name));
+    }
+
+private:
+    void* handle_;
+};
+
+#define BIND(name) auto* name = plugin.Get<decltype(::name)>(#name)
+
+TEST(Exports, AllTwentyAreBoundByName) {
+    Plugin plugin;
+    ASSERT_TRUE(plugin.Loaded()) << dlerror();
+    for (const char* name :
+         {"AVFILE_Initialize", "AVFILE_UnInitialize", "AVFILE_CheckFileName", "AVFILE_CheckFolder",
+          "AVFILE_SearchDay", "AVFILE_SearchFile", "AVFILE_SearchEvent", "AVFILE_FEOpenFile",
+          "AVFILE_FECloseFile", "AVFILE_FEGetWaveFormat", "AVFILE_FEGetFileInfo",
+          "AVFILE_FEGetIOName", "AVFILE_FEGetTerminalInfo", "AVFILE_FESeekBegin",
+          "AVFILE_FEReadFrame", "AVFILE_FESeekIFrame", "AVFILE_FEBackwardIFrame",
+          "AVFILE_FEForwardIFrame", "AVFILE_CheckWaterMark", "AVFILE_FECopyFile"}) {
+        EXPECT_NE(plugin.Get<void>(name), nullptr) << name;
+    }
+    BIND(AVFILE_Initialize);
+    EXPECT_EQ(AVFILE_Initialize(), 0);
+}
+
+TEST(Exports, NullHandlesFail) {
+    Plugin plugin;
+    ASSERT_TRUE(plugin.Loaded());
+    BIND(AVFILE_FEReadFrame);
+    BIND(AVFILE_FECloseFile);
+    BIND(AVFILE_FESeekBegin);
+    BIND(AVFILE_FESeekIFrame);
+    BIND(AVFILE_FEGetFileInfo);
+    FrameDescriptor result{};
+    result.length = 77;
+    FrameDescriptor request{};
+    EXPECT_EQ(AVFILE_FEReadFrame(nullptr, &result, &request), 1);
+    EXPECT_EQ(result.length, 77u);
+    EXPECT_EQ(AVFILE_FECloseFile(nullptr), 1);
+    EXPECT_EQ(AVFILE_FESeekBegin(nullptr), 1);
+    EXPECT_EQ(AVFILE_FESeekIFrame(nullptr, 0, 0), 1);
+    RecordFileInfo info{};
+    EXPECT_EQ(AVFILE_FEGetFileInfo(nullptr, &info), 1);
+}
+
+TEST(Exports, OpenReadAndStepThroughTheTable) {
+    Plugin plugin;
+    ASSERT_TRUE(plugin.Loaded());
+    BIND(AVFILE_FEOpenFile);
+    BIND(AVFILE_FECloseFile);
+    BIND(AVFILE_FEGetWaveFormat);
+    BIND(AVFILE_FEGetFileInfo);
+    BIND(AVFILE_FEGetTerminalInfo);
+    BIND(AVFILE_FEGetIOName);
+    BIND(AVFILE_FEReadFrame);
+    BIND(AVFILE_FESeekIFrame);
+    BIND(AVFILE_FEBackwardIFrame);
+    BIND(AVFILE_FEForwardIFrame);
+    BIND(AVFILE_CheckFileName);
+
+    TempDir dir;
+    TestAviWriter w;
+    for (int i = 0; i < 60; ++i) {
+        w.AddVideo(i % 20 == 0, 300, i == 0 ? 0x41 : 0);
+    }
+    w.strf[0] = 0x00010001;
+    w.strf[2] = 8;  // the first stream says 8 bits
+    std::string path = dir / "1_20150109-104929_1030h.AVI";
+    w.Write(path);
+    EXPECT_EQ(AVFILE_CheckFileName(path.c_str()), 0);
+    EXPECT_EQ(AVFILE_CheckFileName("1_20150109-104929_1030h.avi"), 1);
+
+    FileRecord record{};
+    AVFILE_HANDLE handle = reinterpret_cast<AVFILE_HANDLE>(0x1234);
+    std::strcpy(record.path, (dir / "1_20150109-104929_1030h.mp4").c_str());
+    EXPECT_EQ(AVFILE_FEOpenFile(&record, 0, nullptr, 0, 0, &handle), 1);
+    EXPECT_EQ(handle, reinterpret_cast<AVFILE_HANDLE>(0x1234));
+
+    std::strcpy(record.path, path.c_str());
+    ASSERT_EQ(AVFILE_FEOpenFile(&record, 0, nullptr, 0, 0, &handle), 0);
+    WAVEFORMATEX format{};
+    int32_t frameLength = 0;
+    int32_t codec = 0;
+    int32_t reserved = 9;
+    EXPECT_EQ(AVFILE_FEGetWaveFormat(handle, &format, &frameLength, &codec, &reserved), 0);
+    EXPECT_EQ(format.wBitsPerSample, 16);
+    EXPECT_EQ(format.nBlockAlign, 2);
+    EXPECT_EQ(reserved, 0);
+    RecordFileInfo info{};
+    EXPECT_EQ(AVFILE_FEGetFileInfo(handle, &info), 0);
+    EXPECT_EQ(info.lengthMs, 10000u);
+
+    uint8_t terminal[AVFILE_TERMINAL_INFO_SIZE];
+    std::memset(terminal, 0xff, sizeof terminal);
+    EXPECT_EQ(AVFILE_FEGetTerminalInfo(handle, terminal), 1);
+    EXPECT_EQ(terminal[0], 0);
+    EXPECT_EQ(terminal[99], 0);
+    uint8_t io[AVFILE_IO_NAME_SIZE];
+    EXPECT_EQ(AVFILE_FEGetIOName(handle, io), 1);
+
+    // Backward moves later in time, Forward earlier.
+    FrameDescriptor result{};
+    FrameDescriptor request{};
+    ASSERT_EQ(AVFILE_FEReadFrame(handle, &result, &request), 0);
+    result = {};
+    ASSERT_EQ(AVFILE_FEBackwardIFrame(handle, &result, &request), 0);
+    EXPECT_EQ(TestAviWriter::FrameNumber(result.data), 20u);
+    result = {};
+    ASSERT_EQ(AVFILE_FEBackwardIFrame(handle, &result, &request), 0);
+    EXPECT_EQ(TestAviWriter::FrameNumber(result.data), 40u);
+    result = {};
+    ASSERT_EQ(AVFILE_FEForwardIFrame(handle, &result, &request), 0);
+    EXPECT_EQ(TestAviWriter::FrameNumber(result.data), 20u);
+
+    uint64_t at = static_cast<uint64_t>(TestAviWriter::kStart) * 1000000 + 3000000;
+    EXPECT_EQ(AVFILE_FESeekIFrame(handle, static_cast<uint32_t>(at), static_cast<uint32_t>(at >> 32)),
+              0);
+    result = {};
+    ASSERT_EQ(AVFILE_FEReadFrame(handle, &result, &request), 0);
+    EXPECT_EQ(TestAviWriter::FrameNumber(result.data), 20u);  // index 18, then the key frame
+    EXPECT_EQ(AVFILE_FECloseFile(handle), 0);
+}
+
+TEST(Exports, WaterMark) {
+    Plugin plugin;
+    ASSERT_TRUE(plugin.Loaded());
+    BIND(AVFILE_CheckWaterMark);
+    const std::string tag = kDefaultWaterMarkTag;
+
+    // Four bytes: the tag's 24-bit number plus any fourth byte.
+    char four[4] = {tag[0], tag[1], tag[2], '\x7f'};
+    EXPECT_EQ(AVFILE_CheckWaterMark(four, 4), 0);
+
+    std::vector<char> block(100, 'a');
+    uint32_t trailer = WaterMark::Trailer(block.size(), tag);
+    block.resize(104);
+    std::memcpy(block.data() + 100, &trailer, 4);
+    EXPECT_EQ(AVFILE_CheckWaterMark(block.data(), 104), 0);
+    // The same trailer on a longer block does not fit it.
+    std::vector<char> longer(200, 'a');
+    std::memcpy(longer.data() + 196, four, 4);
+    EXPECT_EQ(AVFILE_CheckWaterMark(longer.data(), 200), 1);
+    char zero[4] = {tag[0], 0, tag[2], 0};
+    EXPECT_EQ(AVFILE_CheckWaterMark(zero, 4), 1);
+    EXPECT_EQ(AVFILE_CheckWaterMark(four, 3), 1);
+    EXPECT_EQ(AVFILE_CheckWaterMark(nullptr, 0), 1);
+}
+
+TEST(Exports, CopyFile) {
+    Plugin plugin;
+    ASSERT_TRUE(plugin.Loaded());
+    BIND(AVFILE_FECopyFile);
+    TempDir dir;
+    std::ofstream(dir / "a") << "new";
+    std::ofstream(dir / "b") << "old";
+    auto text = [&](const std::string& name) {
+        std::ifstream in(dir / name);
+        std::string s;
+        in >> s;
+        return s;
+    };
+    EXPECT_EQ(AVFILE_FECopyFile((dir / "a").c_str(), (dir / "b").c_str(), 1), 1);
+    EXPECT_EQ(text("b"), "old");
+    EXPECT_EQ(AVFILE_FECopyFile((dir / "a").c_str(), (dir / "b").c_str(), 0x100), 0);
+    EXPECT_EQ(text("b"), "new");
+    EXPECT_EQ(AVFILE_FECopyFile((dir / "a").c_str(), (dir / "c").c_str(), 1), 0);
+    EXPECT_EQ(AVFILE_FECopyFile((dir / "none").c_str(), (dir / "d").c_str(), 0), 1);
+}
+
+TEST(Exports, SearchesThroughTheTable) {
+    Plugin plugin;
+    ASSERT_TRUE(plugin.Loaded());
+    BIND(AVFILE_SearchDay);
+    BIND(AVFILE_SearchFile);
+    BIND(AVFILE_SearchEvent);
+    BIND(AVFILE_CheckFolder);
+    TempDir card;
+    std::filesystem::create_directories(card / "2015-01-09");
+    TestAviWriter w;
+    for (int i = 0; i < 10; ++i) {
+        w.AddVideo(i == 0);
+    }
+    w.Write(card / "2015-01-09/1_20150109-104929_1030h.avi");
+    int days = 0;
+    EXPECT_EQ(AVFILE_SearchDay(card.path().c_str(), &days,
+                               [](DayRecord*, void* user) { ++*static_cast<int*>(user); }),
+              0);
+    EXPECT_EQ(days, 1);
+    int files = 0;
+    AVFILE_SearchFile((card / "2015-01-09/").c_str(), &files,
+                      [](SearchResult*, void* user) { ++*static_cast<int*>(user); });
+    EXPECT_EQ(files, 1);
+    int events = 0;
+    EXPECT_EQ(AVFILE_SearchEvent((card / "2015-01-09/").c_str(), &events,
+                                 [](SearchResult*, void* user) { ++*static_cast<int*>(user); }),
+              1);
+    EXPECT_EQ(events, 0);
+    uint8_t terminal[AVFILE_TERMINAL_INFO_SIZE];
+    uint8_t io[AVFILE_IO_NAME_SIZE];
+    EXPECT_EQ(AVFILE_CheckFolder(card.path().c_str(), nullptr, 0, 1, terminal, io), 0);
+    EXPECT_EQ(AVFILE_CheckFolder((card / "missing").c_str(), nullptr, 0, 1, terminal, io), 1);
+    EXPECT_EQ(AVFILE_SearchDay((card / "missing").c_str(), nullptr, nullptr), 1);
+}
+
+}  // namespace
+}  // namespace tv::brio::test
