@@ -23,7 +23,9 @@ __attribute__((constructor)) void ModuleLoaded() {
     }
 }
 
-__attribute__((destructor)) void ModuleUnloaded() { tv::DiagLog::DestroyInstance(); }
+__attribute__((destructor)) void ModuleUnloaded() {
+    tv::DiagLog::DestroyInstance();
+}
 
 // The one search object of the process, created on first use.
 CFileSearchOrca& Search() {
@@ -31,7 +33,9 @@ CFileSearchOrca& Search() {
     return search;
 }
 
-CRecFile* Reader(AVFILE_HANDLE handle) { return static_cast<CRecFile*>(handle); }
+CRecFile* Reader(AVFILE_HANDLE handle) {
+    return static_cast<CRecFile*>(handle);
+}
 
 }  // namespace
 
@@ -40,7 +44,9 @@ int32_t AVFILE_Initialize(void) {
     return 0;
 }
 
-int32_t AVFILE_UnInitialize(void) { return 0; }
+int32_t AVFILE_UnInitialize(void) {
+    return 0;
+}
 
 int32_t AVFILE_CheckFileName(const char* path) {
     TV_LOG(2, "AVFILE_CheckFileName");

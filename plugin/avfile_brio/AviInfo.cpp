@@ -42,9 +42,8 @@ struct Block {
 // the list makes the recording unreadable; a list without a main header is only ignored.
 bool ReadHdrl(const Block& b, AviInfo& info) {
     if (!b.Has(kHdrlAvihSize, 4) || std::memcmp(b.data + kHdrlAvihId, "avih", 4) != 0) {
-        DebugPrint("main avi header id error: %s", b.Has(kHdrlAvihId, 4)
-                                                      ? FourCc(b.data + kHdrlAvihId).c_str()
-                                                      : "");
+        DebugPrint("main avi header id error: %s",
+                   b.Has(kHdrlAvihId, 4) ? FourCc(b.data + kHdrlAvihId).c_str() : "");
         return true;
     }
     uint32_t avihSize = Le32(b.data + kHdrlAvihSize);
@@ -99,8 +98,8 @@ void LoadIndex(ByteSource& src, uint64_t pos, uint32_t size, AviInfo& info) {
     uint64_t available = src.Size() > first ? src.Size() - first : 0;
     uint64_t count = std::min<uint64_t>(size, available) / sizeof(AviIndexEntry);
     std::vector<AviIndexEntry> entries(count);
-    long got = src.Read(first, reinterpret_cast<uint8_t*>(entries.data()),
-                        count * sizeof(AviIndexEntry));
+    long got =
+        src.Read(first, reinterpret_cast<uint8_t*>(entries.data()), count * sizeof(AviIndexEntry));
     if (got < 0) {
         return;
     }

@@ -8,21 +8,21 @@ namespace tv::brio {
 
 #pragma pack(push, 1)
 struct RecordHeader {
-    uint8_t incomplete;    // 1 = the recording was cut off
+    uint8_t incomplete;  // 1 = the recording was cut off
     uint8_t videoChannels;
-    uint8_t audioMask;     // composite: bit per audio channel; separate: see the search
-    uint8_t alarm;         // 1 = alarm recording
-    uint8_t composite;     // 1 = several channels in one file
-    uint8_t frameRate;     // informative only
-    uint8_t videoStandard; // 0 NTSC, 1 PAL
-    uint8_t protection;    // high nibble non-zero: password protected
-    int32_t startTime;     // seconds since 1970, recorder's clock
+    uint8_t audioMask;      // composite: bit per audio channel; separate: see the search
+    uint8_t alarm;          // 1 = alarm recording
+    uint8_t composite;      // 1 = several channels in one file
+    uint8_t frameRate;      // informative only
+    uint8_t videoStandard;  // 0 NTSC, 1 PAL
+    uint8_t protection;     // high nibble non-zero: password protected
+    int32_t startTime;      // seconds since 1970, recorder's clock
     int32_t stopTime;
 };
 
 struct RecordInfo {
-    uint8_t protection;    // avih variant: copy of the protection nibble
-    uint8_t password[8];   // enciphered on disk, plain after the open
+    uint8_t protection;   // avih variant: copy of the protection nibble
+    uint8_t password[8];  // enciphered on disk, plain after the open
     uint8_t passwordEnd;
     char licenceId[21];
     char appVersion[52];
@@ -63,8 +63,8 @@ inline constexpr size_t kHdrlAvihId = 12;
 inline constexpr size_t kHdrlAvihSize = 16;
 inline constexpr size_t kHdrlAvihData = 20;
 inline constexpr size_t kHdrlRecordHeader = 60;
-inline constexpr size_t kHdrlPassword = 76;      // record information extension
-inline constexpr size_t kHdrlExtraInfo = 84;     // copied into RecordInfo bytes 94-109
+inline constexpr size_t kHdrlPassword = 76;   // record information extension
+inline constexpr size_t kHdrlExtraInfo = 84;  // copied into RecordInfo bytes 94-109
 inline constexpr size_t kRecordInfoExtraAt = 94;
 inline constexpr size_t kHdrlStrhId = 212;
 inline constexpr size_t kHdrlStrhHandler = 224;
@@ -75,10 +75,10 @@ inline constexpr size_t kHdrlStrfFormat = 284;
 inline constexpr size_t kHdrlStrfRate = 288;
 inline constexpr size_t kHdrlStrfExtra = 292;
 
-inline constexpr uint32_t kAvihMinSize = 40;          // the standard fields
-inline constexpr uint32_t kAvihHeaderSize = 56;       // with the record header
-inline constexpr uint32_t kAvihInfoSize = 104;        // with the record information extension
-inline constexpr uint32_t kRawPcmMarker = 0x15679832; // strh flags of raw PCM audio
+inline constexpr uint32_t kAvihMinSize = 40;           // the standard fields
+inline constexpr uint32_t kAvihHeaderSize = 56;        // with the record header
+inline constexpr uint32_t kAvihInfoSize = 104;         // with the record information extension
+inline constexpr uint32_t kRawPcmMarker = 0x15679832;  // strh flags of raw PCM audio
 
 // LIST INFO: the record information starts 20 bytes after the "LIST" id.
 inline constexpr size_t kInfoData = 20;

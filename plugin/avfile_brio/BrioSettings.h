@@ -9,7 +9,7 @@ namespace tv::brio {
 // The plug-in's settings: the password key and the watermark tag, read once from the settings
 // file beside the plug-in. A missing file or a value of the wrong length keeps the built-in one.
 class BrioSettings {
-public:
+  public:
     using PasswordKey = std::array<uint8_t, 8>;
 
     BrioSettings();  // built-in values
@@ -22,7 +22,7 @@ public:
     const PasswordKey& passwordKey() const { return passwordKey_; }
     const std::string& waterMarkTag() const { return waterMarkTag_; }
 
-private:
+  private:
     PasswordKey passwordKey_{};
     std::string waterMarkTag_;
 };

@@ -28,13 +28,15 @@ uint64_t SecondsToMicros(int32_t seconds) {
 }
 
 SYSTEMTIME SecondsToSystemTime(int32_t seconds) {
-    uint64_t ticks = static_cast<uint64_t>(static_cast<int64_t>(seconds) + kFileTimeEpochSeconds) *
-                     10000000ULL;
+    uint64_t ticks =
+        static_cast<uint64_t>(static_cast<int64_t>(seconds) + kFileTimeEpochSeconds) * 10000000ULL;
     return FileTimeToSystemTime(
         FILETIME{static_cast<uint32_t>(ticks), static_cast<uint32_t>(ticks >> 32)});
 }
 
-int NalType(uint8_t byte) { return byte & 0x1f; }
+int NalType(uint8_t byte) {
+    return byte & 0x1f;
+}
 
 // Frames past the index have no flags of their own: their NAL units tell.
 bool LooksLikeKeyFrame(const uint8_t* payload, size_t length) {
@@ -49,7 +51,9 @@ bool LooksLikeKeyFrame(const uint8_t* payload, size_t length) {
 CFileAviBrio::CFileAviBrio(const BrioSettings& settings)
     : settings_(settings), frame_(kFrameBufferSize) {}
 
-CFileAviBrio::~CFileAviBrio() { Close(); }
+CFileAviBrio::~CFileAviBrio() {
+    Close();
+}
 
 bool CFileAviBrio::StartsWithSps(const uint8_t* payload, size_t length) {
     if (length <= 4) {
@@ -228,9 +232,8 @@ int CFileAviBrio::ReadFrame(FrameDescriptor& result, const FrameDescriptor& requ
         result.length = chunk.size;
         if (chunk.type == MoviScanner::kVideo) {
             uint32_t position = cursor_++;
-            bool key = position < avi_->video.size()
-                           ? avi_->video[position].flags != 0
-                           : LooksLikeKeyFrame(frame_.data(), chunk.size);
+            bool key = position < avi_->video.size() ? avi_->video[position].flags != 0
+                                                     : LooksLikeKeyFrame(frame_.data(), chunk.size);
             current_ = FrameTime(position);
             SetTime(result, current_);
             if (frameCipher_ && StartsWithSps(frame_.data(), chunk.size)) {

@@ -15,7 +15,7 @@ namespace tv::brio {
 // A recording of the recorders' AVI form: open with the password check, frames in file order
 // with time stamps taken from the index position, seeks and key-frame steps through the index.
 class CFileAviBrio : public CRecFile {
-public:
+  public:
     static constexpr size_t kFrameBufferSize = 512000;
     // Bytes of a protected key frame that are enciphered, and where they start.
     static constexpr size_t kCipherAt = 24;
@@ -46,7 +46,7 @@ public:
     // The enciphered 8-byte blocks of such a frame.
     static size_t CipherBlocks(size_t length);
 
-private:
+  private:
     bool Ready() const { return avi_ != nullptr && scanner_.Usable(); }
     uint64_t FrameTime(uint64_t position) const;
     void DeriveAudioFormat();

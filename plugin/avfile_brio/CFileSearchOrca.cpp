@@ -2,8 +2,8 @@
 
 #include <cctype>
 #include <cstdio>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 
 #include "FolderListing.h"
 #include "RecordFileName.h"
@@ -31,7 +31,9 @@ bool ValidDate(int year, int month, int day) {
     return year >= 1970 && year <= 2050 && month >= 1 && month <= 12 && day >= 1 && day <= 31;
 }
 
-bool Stopped(const char* text) { return std::memcmp(text, "stop", 4) == 0; }
+bool Stopped(const char* text) {
+    return std::memcmp(text, "stop", 4) == 0;
+}
 
 bool Digits(const std::string& text, size_t from, size_t count) {
     if (text.size() < from + count) {

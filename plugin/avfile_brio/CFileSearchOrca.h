@@ -12,7 +12,7 @@ namespace tv::brio {
 // Cards with day folders ("20150109_..." or "2015-01-09"), optional "video/" and "alarm/"
 // subfolders, and one file per channel (or one composite file) per recording.
 class CFileSearchOrca : public CRecSearch {
-public:
+  public:
     // Per-channel files whose name times lie closer than this belong to one recording.
     static constexpr int64_t kGroupSeconds = 5;
     // Subfolder levels a search follows at most (a link loop must not recurse for ever).
@@ -32,7 +32,7 @@ public:
     // The dash form that the folder check accepts: "YYYY-MM-DD...".
     static bool IsDashDateFolder(const std::string& name);
 
-private:
+  private:
     struct FileEntry {
         std::string path;
         SYSTEMTIME time{};
@@ -53,8 +53,8 @@ private:
     // Groups and delivers; false when the callback asked to stop.
     bool Deliver(std::vector<FileEntry> entries, void* user, AVFILE_FileCallback callback);
     bool Describe(SearchResult& result, uint8_t& composite);
-    int SearchFileIn(const std::string& folder, void* user, AVFILE_FileCallback callback,
-                     int depth, bool& stopped);
+    int SearchFileIn(const std::string& folder, void* user, AVFILE_FileCallback callback, int depth,
+                     bool& stopped);
     std::optional<int> CheckLevel(const std::string& folder, const CheckArgs& args, int depth);
     std::optional<int> CheckTree(const std::string& folder, const CheckArgs& args, int depth);
 };

@@ -4,7 +4,9 @@
 
 namespace tv::brio {
 
-CRecFile::CRecFile() { ResetDescription(); }
+CRecFile::CRecFile() {
+    ResetDescription();
+}
 
 void CRecFile::ResetDescription() {
     fileInfo_ = RecordFileInfo{};

@@ -11,15 +11,15 @@ namespace tv::brio {
 // One open recording of some recorder's format: what the playback library reads through the
 // FE calls of a plug-in.
 class CRecFile {
-public:
+  public:
     CRecFile();
     virtual ~CRecFile() = default;
     CRecFile(const CRecFile&) = delete;
     CRecFile& operator=(const CRecFile&) = delete;
 
     // 0 success, 1 failure, 2 wrong password.
-    virtual int Open(const FileRecord& file, int channel, const PasswordEntry* passwords,
-                     int count, int checkPassword) = 0;
+    virtual int Open(const FileRecord& file, int channel, const PasswordEntry* passwords, int count,
+                     int checkPassword) = 0;
     virtual void Close() = 0;
     virtual int SeekBegin() = 0;
     virtual int ReadFrame(FrameDescriptor& result, const FrameDescriptor& request) = 0;
@@ -35,7 +35,7 @@ public:
     bool TerminalInfo(uint8_t* out) const;
     bool IoName(uint8_t* out) const;
 
-protected:
+  protected:
     // The fresh reader's file information and audio format.
     void ResetDescription();
 

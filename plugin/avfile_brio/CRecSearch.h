@@ -10,7 +10,7 @@ namespace tv::brio {
 // The folder and file-name knowledge of one recorder family: it finds recording days and
 // recordings on a card and creates the readers for its files.
 class CRecSearch {
-public:
+  public:
     virtual ~CRecSearch() = default;
 
     // 0 a recording opened, 2 wrong password, 1 nothing.
@@ -21,8 +21,7 @@ public:
                                            const PasswordEntry* passwords, int count,
                                            int checkPassword, int& result) = 0;
     virtual int SearchDay(const std::string& folder, void* user, AVFILE_DayCallback callback) = 0;
-    virtual int SearchFile(const std::string& folder, void* user,
-                           AVFILE_FileCallback callback) = 0;
+    virtual int SearchFile(const std::string& folder, void* user, AVFILE_FileCallback callback) = 0;
     virtual int SearchEvent(const std::string& folder, void* user,
                             AVFILE_FileCallback callback) = 0;
 };

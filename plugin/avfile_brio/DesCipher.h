@@ -9,7 +9,7 @@ namespace tv::brio {
 
 // Single DES in ECB mode over whole 8-byte blocks, in place. Parity bits of the key are ignored.
 class DesCipher {
-public:
+  public:
     static constexpr size_t kBlockSize = 8;
 
     explicit DesCipher(const uint8_t key[kBlockSize]);
@@ -17,7 +17,7 @@ public:
     void Decrypt(uint8_t* data, size_t blocks) const;
     void Encrypt(uint8_t* data, size_t blocks) const;
 
-private:
+  private:
     des_ctx context_{};
 };
 

@@ -4,7 +4,7 @@ namespace tv::brio {
 
 // Copies one file. With failIfExists an existing target makes the copy fail.
 class FileCopy {
-public:
+  public:
     static bool Copy(const char* from, const char* to, bool failIfExists);
 };
 

@@ -20,13 +20,15 @@ std::unique_ptr<FileSource> FileSource::Open(const char* path) {
     if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) {
         return nullptr;
     }
-    return std::unique_ptr<FileSource>(new FileSource(std::move(fd), static_cast<uint64_t>(st.st_size)));
+    return std::unique_ptr<FileSource>(
+        new FileSource(std::move(fd), static_cast<uint64_t>(st.st_size)));
 }
 
 long FileSource::Read(uint64_t offset, uint8_t* into, size_t length) {
     size_t done = 0;
     while (done < length) {
-        ssize_t n = ::pread(fd_.Get(), into + done, length - done, static_cast<off_t>(offset + done));
+        ssize_t n =
+            ::pread(fd_.Get(), into + done, length - done, static_cast<off_t>(offset + done));
         if (n < 0) {
             if (errno == EINTR) {
                 continue;

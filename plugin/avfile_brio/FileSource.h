@@ -9,14 +9,14 @@ namespace tv::brio {
 
 // A file opened read-only.
 class FileSource : public ByteSource {
-public:
+  public:
     // Null when the file cannot be opened or is not a regular file.
     static std::unique_ptr<FileSource> Open(const char* path);
 
     long Read(uint64_t offset, uint8_t* into, size_t length) override;
     uint64_t Size() const override { return size_; }
 
-private:
+  private:
     FileSource(UniqueFd fd, uint64_t size) : fd_(std::move(fd)), size_(size) {}
 
     UniqueFd fd_;

@@ -10,7 +10,7 @@ namespace tv::brio {
 // Folder contents as the recorders' FAT cards present them: names compared without regard to
 // case, listed in name order so that every search walks a card the same way.
 class FolderListing {
-public:
+  public:
     struct Entry {
         std::string name;
         bool directory = false;

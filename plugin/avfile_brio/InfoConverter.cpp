@@ -37,8 +37,9 @@ void CopyField(char* slot, const char* from, size_t length) {
 
 // Splits the sentence at its commas; false when it is no "$GPRMC" or a comma is missing.
 bool Parse(const uint8_t* payload, size_t length, Fields& fields) {
-    size_t textLength = strnlen(reinterpret_cast<const char*>(payload),
-                                length < InfoConverter::kTextSize ? length : InfoConverter::kTextSize);
+    size_t textLength =
+        strnlen(reinterpret_cast<const char*>(payload),
+                length < InfoConverter::kTextSize ? length : InfoConverter::kTextSize);
     const char* text = reinterpret_cast<const char*>(payload);
     const char* end = text + textLength;
     if (textLength < 6 || std::memcmp(text, "$GPRMC", 6) != 0) {
@@ -46,7 +47,8 @@ bool Parse(const uint8_t* payload, size_t length, Fields& fields) {
     }
     const char* at = text;
     for (int i = 0; i < kRest; ++i) {
-        const char* comma = static_cast<const char*>(std::memchr(at, ',', static_cast<size_t>(end - at)));
+        const char* comma =
+            static_cast<const char*>(std::memchr(at, ',', static_cast<size_t>(end - at)));
         if (comma == nullptr) {
             return false;
         }

@@ -10,7 +10,7 @@ namespace tv::brio {
 // Turns the payload of an information chunk (NMEA text in bytes 0-255, acceleration slots in
 // bytes 256-415) into an InfoFrame.
 class InfoConverter {
-public:
+  public:
     static constexpr size_t kTextSize = 256;
     static constexpr size_t kAccelAt = 256;
     static constexpr size_t kAccelSlotSize = 16;

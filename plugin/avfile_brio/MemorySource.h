@@ -9,7 +9,7 @@ namespace tv::brio {
 
 // Bytes in memory, owned by the caller and kept alive while the source is used.
 class MemorySource : public ByteSource {
-public:
+  public:
     MemorySource(const uint8_t* data, size_t size) : data_(data), size_(size) {}
 
     long Read(uint64_t offset, uint8_t* into, size_t length) override {
@@ -22,7 +22,7 @@ public:
     }
     uint64_t Size() const override { return size_; }
 
-private:
+  private:
     const uint8_t* data_;
     size_t size_;
 };

@@ -13,10 +13,10 @@ namespace tv::brio {
 // payload into the caller's frame buffer. Chunk ids are "0", a channel digit and "dc"/"db"
 // (video), "wb" (audio) or "tx" (information); bytes between chunks are passed over.
 class MoviScanner {
-public:
+  public:
     enum class Status {
-        kChunk,     // a chunk was copied
-        kEnd,       // the end of movi
+        kChunk,  // a chunk was copied
+        kEnd,    // the end of movi
         kReadError,
         kOversize,  // the chunk does not fit the frame buffer; stays so until a reposition
     };
@@ -45,7 +45,7 @@ public:
     uint64_t MoviPos() const { return moviPos_; }
     uint64_t MoviEnd() const { return moviEnd_; }
 
-private:
+  private:
     enum State {
         kRefill = 0,
         kSearch = 1,

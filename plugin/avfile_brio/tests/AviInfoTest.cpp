@@ -11,7 +11,9 @@
 namespace tv::brio::test {
 namespace {
 
-const BrioSettings::PasswordKey& Key() { return BrioSettings().passwordKey(); }
+const BrioSettings::PasswordKey& Key() {
+    return BrioSettings().passwordKey();
+}
 
 std::unique_ptr<AviInfo> Parse(const std::vector<uint8_t>& bytes) {
     return aviinfo_parse(bytes.data(), bytes.size(), Key());

@@ -50,7 +50,7 @@ TestAviWriter Recording() {
 }
 
 class ReaderTest : public ::testing::Test {
-protected:
+  protected:
     std::string WriteFile(const TestAviWriter& w, const std::string& name = kName) {
         std::string path = dir_ / name;
         w.Write(path);
@@ -121,14 +121,11 @@ TEST_F(ReaderTest, FileInfoAndFrameRate) {
         uint8_t standard;
         uint32_t fps;
     } cases[] = {
-        {"1_20150109-104929_1030h.avi", 0, 30},
-        {"1_20150109-104929_1012h.avi", 1, 12},
+        {"1_20150109-104929_1030h.avi", 0, 30},   {"1_20150109-104929_1012h.avi", 1, 12},
         {"1_20150109-104929_1005h.avi", 1, 25},  // under 7: the video standard decides
-        {"1_20150109-104929_1005h.avi", 0, 30},
-        {"1_20150109-104929_10xxh.avi", 2, 30},
+        {"1_20150109-104929_1005h.avi", 0, 30},   {"1_20150109-104929_10xxh.avi", 2, 30},
         {"1_2015-01-09_10-49-29_xyz.avi", 0, 25},  // form B
-        {"plainnamewithoutrate_xyz.avi", 0, 30},
-        {"plainnamewithoutrate_xyz.avi", 1, 25},
+        {"plainnamewithoutrate_xyz.avi", 0, 30},  {"plainnamewithoutrate_xyz.avi", 1, 25},
     };
     for (const Case& c : cases) {
         TestAviWriter w = Recording();
@@ -168,17 +165,23 @@ TEST_F(ReaderTest, AudioFormatRules) {
              w.strf[1] = 8000;
              w.strf[2] = 32000;
          },
-         {1, 2, 8000, 32000, 4, 16, 0}, 640, AVFILE_CODEC_PCM},
+         {1, 2, 8000, 32000, 4, 16, 0},
+         640,
+         AVFILE_CODEC_PCM},
         {"SPS first: G.711",
          [](TestAviWriter& w) { w.AddVideo(true, 300, 0x67); },
-         {1, 1, 8000, 16000, 2, 16, 0}, 2000, AVFILE_CODEC_G711U},
+         {1, 1, 8000, 16000, 2, 16, 0},
+         2000,
+         AVFILE_CODEC_G711U},
         {"delimiter and SPS: AAC",
          [](TestAviWriter& w) {
              w.AddVideo(true, 300, 0x09);
              w.chunks.back().data[10] = 0x67;
              w.strf[2] = 44100;
          },
-         {1, 2, 44100, 176400, 4, 16, 0}, 8192, AVFILE_CODEC_AAC},
+         {1, 2, 44100, 176400, 4, 16, 0},
+         8192,
+         AVFILE_CODEC_AAC},
         {"anything else: first stream",
          [](TestAviWriter& w) {
              w.AddVideo(true, 300, 0x41);
@@ -188,12 +191,16 @@ TEST_F(ReaderTest, AudioFormatRules) {
              w.strf[1] = 8000;
              w.strf[2] = 8;
          },
-         {6, 1, 8000, 8000, 1, 8, 0}, 168, 7},
+         {6, 1, 8000, 8000, 1, 8, 0},
+         168,
+         7},
         {"no frame: defaults",
          [](TestAviWriter& w) {
              w.AddRaw("00dc", std::vector<uint8_t>(CFileAviBrio::kFrameBufferSize + 1, 0));
          },
-         {1, 1, 8000, 16000, 2, 16, 0}, 4096, AVFILE_CODEC_G711U},
+         {1, 1, 8000, 16000, 2, 16, 0},
+         4096,
+         AVFILE_CODEC_G711U},
     };
     for (const Case& c : cases) {
         TestAviWriter w;
@@ -255,7 +262,7 @@ TEST_F(ReaderTest, AudioChannelSelection) {
         {0, 0, 96},                     // the open's channel 1: "02wb"
         {AVFILE_REQUEST_AUDIO, 0, 80},  // "01wb"
         {AVFILE_REQUEST_AUDIO, 1, 96},
-        {AVFILE_REQUEST_AUDIO, 5, 0},   // none
+        {AVFILE_REQUEST_AUDIO, 5, 0},  // none
     };
     for (const Case& c : cases) {
         ASSERT_EQ(reader_.SeekBegin(), 0);
@@ -352,8 +359,9 @@ TEST_F(ReaderTest, SeeksInAndOutOfRange) {
     };
     for (const Case& c : cases) {
         ASSERT_EQ(reader_.SeekBegin(), 0);
-        EXPECT_EQ(reader_.SeekTime(static_cast<uint64_t>(static_cast<int64_t>(kStartUs) + c.offsetUs)),
-                  c.result)
+        EXPECT_EQ(
+            reader_.SeekTime(static_cast<uint64_t>(static_cast<int64_t>(kStartUs) + c.offsetUs)),
+            c.result)
             << c.name;
         FrameDescriptor r{};
         int rc = 1;

@@ -16,7 +16,7 @@ namespace tv::brio::test {
 namespace {
 
 class Plugin {
-public:
+  public:
     Plugin() : handle_(dlopen(TV_PLUGIN_PATH, RTLD_NOW | RTLD_LOCAL)) {}
     ~Plugin() {
         if (handle_ != nullptr) {
@@ -32,7 +32,7 @@ public:
         return reinterpret_cast<F*>(dlsym(handle_, name));
     }
 
-private:
+  private:
     void* handle_;
 };
 
@@ -42,12 +42,13 @@ TEST(Exports, AllTwentyAreBoundByName) {
     Plugin plugin;
     ASSERT_TRUE(plugin.Loaded()) << dlerror();
     for (const char* name :
-         {"AVFILE_Initialize", "AVFILE_UnInitialize", "AVFILE_CheckFileName", "AVFILE_CheckFolder",
-          "AVFILE_SearchDay", "AVFILE_SearchFile", "AVFILE_SearchEvent", "AVFILE_FEOpenFile",
-          "AVFILE_FECloseFile", "AVFILE_FEGetWaveFormat", "AVFILE_FEGetFileInfo",
-          "AVFILE_FEGetIOName", "AVFILE_FEGetTerminalInfo", "AVFILE_FESeekBegin",
-          "AVFILE_FEReadFrame", "AVFILE_FESeekIFrame", "AVFILE_FEBackwardIFrame",
-          "AVFILE_FEForwardIFrame", "AVFILE_CheckWaterMark", "AVFILE_FECopyFile"}) {
+         {"AVFILE_Initialize",        "AVFILE_UnInitialize",     "AVFILE_CheckFileName",
+          "AVFILE_CheckFolder",       "AVFILE_SearchDay",        "AVFILE_SearchFile",
+          "AVFILE_SearchEvent",       "AVFILE_FEOpenFile",       "AVFILE_FECloseFile",
+          "AVFILE_FEGetWaveFormat",   "AVFILE_FEGetFileInfo",    "AVFILE_FEGetIOName",
+          "AVFILE_FEGetTerminalInfo", "AVFILE_FESeekBegin",      "AVFILE_FEReadFrame",
+          "AVFILE_FESeekIFrame",      "AVFILE_FEBackwardIFrame", "AVFILE_FEForwardIFrame",
+          "AVFILE_CheckWaterMark",    "AVFILE_FECopyFile"}) {
         EXPECT_NE(plugin.Get<void>(name), nullptr) << name;
     }
     BIND(AVFILE_Initialize);
@@ -144,8 +145,8 @@ TEST(Exports, OpenReadAndStepThroughTheTable) {
     EXPECT_EQ(TestAviWriter::FrameNumber(result.data), 20u);
 
     uint64_t at = static_cast<uint64_t>(TestAviWriter::kStart) * 1000000 + 3000000;
-    EXPECT_EQ(AVFILE_FESeekIFrame(handle, static_cast<uint32_t>(at), static_cast<uint32_t>(at >> 32)),
-              0);
+    EXPECT_EQ(
+        AVFILE_FESeekIFrame(handle, static_cast<uint32_t>(at), static_cast<uint32_t>(at >> 32)), 0);
     result = {};
     ASSERT_EQ(AVFILE_FEReadFrame(handle, &result, &request), 0);
     EXPECT_EQ(TestAviWriter::FrameNumber(result.data), 20u);  // index 18, then the key frame

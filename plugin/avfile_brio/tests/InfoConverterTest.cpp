@@ -60,8 +60,10 @@ TEST(InfoConverter, PositionsAndSpeeds) {
 }
 
 TEST(InfoConverter, LengthsByStatusAndPayloadSize) {
-    const std::string valid = "$GPRMC,104929.000,A,2232.1000,N,11402.5000,E,10.0,90.0,090115,,,A*00";
-    const std::string avoid = "$GPRMC,104929.000,V,2232.1000,N,11402.5000,E,10.0,90.0,090115,,,A*00";
+    const std::string valid =
+        "$GPRMC,104929.000,A,2232.1000,N,11402.5000,E,10.0,90.0,090115,,,A*00";
+    const std::string avoid =
+        "$GPRMC,104929.000,V,2232.1000,N,11402.5000,E,10.0,90.0,090115,,,A*00";
     struct Case {
         const char* name;
         std::string text;
@@ -81,7 +83,8 @@ TEST(InfoConverter, LengthsByStatusAndPayloadSize) {
     for (const Case& c : cases) {
         InfoFrame frame{};
         std::vector<uint8_t> payload = Payload(c.text, c.size);
-        EXPECT_EQ(InfoConverter::Convert(payload.data(), payload.size(), frame), c.length) << c.name;
+        EXPECT_EQ(InfoConverter::Convert(payload.data(), payload.size(), frame), c.length)
+            << c.name;
         EXPECT_EQ(frame.flags, c.flags) << c.name;
     }
 }
@@ -105,7 +108,8 @@ TEST(InfoConverter, AccelerationSlotsAreCopiedWithTheirScale) {
 
 TEST(InfoConverter, TextWithoutTerminatorOrWithHugeNumbersStaysBounded) {
     // 256 text bytes without a NUL, long fields, numbers no receiver writes.
-    std::string text = "$GPRMC,1234567890123456789012345,A,1e999,N,-1e400,E,1,99999999999999999999,1,,";
+    std::string text =
+        "$GPRMC,1234567890123456789012345,A,1e999,N,-1e400,E,1,99999999999999999999,1,,";
     text.resize(256, 'x');
     std::vector<uint8_t> payload(text.begin(), text.end());
     InfoFrame frame{};

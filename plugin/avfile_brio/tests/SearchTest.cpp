@@ -58,7 +58,7 @@ void Collect(SearchResult* r, void* user) {
 constexpr int32_t k104929 = TestAviWriter::kStart;
 
 class SearchTest : public ::testing::Test {
-protected:
+  protected:
     Found Search(const std::string& folder, int stopAfter = -1) {
         Found found;
         found.stopAfter = stopAfter;
@@ -117,10 +117,9 @@ TEST_F(SearchTest, VideoAndAlarmSubfoldersAreSearched) {
     for (const auto& p : found.paths) {
         names.push_back(p[0]);
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"1_20150109-104929_1030h.avi",
-                                               "1_20150109-110000_1030h.avi",
-                                               "1_2015-01-09_13-00-00_x.avi",
-                                               "1_20150109-120000_1130h.avi"}));
+    EXPECT_EQ(names, (std::vector<std::string>{
+                         "1_20150109-104929_1030h.avi", "1_20150109-110000_1030h.avi",
+                         "1_2015-01-09_13-00-00_x.avi", "1_20150109-120000_1130h.avi"}));
     EXPECT_EQ(search_.SearchFile(card_ / "missing/", nullptr, &Collect), 1);
     EXPECT_EQ(search_.SearchEvent(day, &found, &Collect), 1);
 }

@@ -198,7 +198,8 @@ std::vector<uint8_t> TestAviWriter::Build() const {
 void TestAviWriter::Write(const std::string& path) const {
     std::vector<uint8_t> bytes = Build();
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    file.write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
     if (!file) {
         throw std::runtime_error("cannot write " + path);
     }

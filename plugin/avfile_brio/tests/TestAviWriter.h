@@ -12,7 +12,7 @@ namespace tv::brio::test {
 // Writes small recordings of the recorders' AVI form for the tests: hdrl with avih, record
 // header and one stream, the movi chunks, optional chunks behind movi and an idx1 index.
 class TestAviWriter {
-public:
+  public:
     struct Chunk {
         std::string id;  // "00dc", "01wb", "00tx", ...
         std::vector<uint8_t> data;
@@ -26,8 +26,8 @@ public:
 
     RecordHeader header{};
     uint32_t avihSize = 180;
-    bool avihFirst = true;          // false: hdrl starts with something other than avih
-    uint8_t avihPassword[8] = {};   // stored at avih data bytes 56-63
+    bool avihFirst = true;         // false: hdrl starts with something other than avih
+    uint8_t avihPassword[8] = {};  // stored at avih data bytes 56-63
     uint32_t strhHandler = 0;
     uint32_t strhFlags = 0;
     uint32_t strhFrameLength = 0;
@@ -56,7 +56,7 @@ public:
     // Frame number stored in a video payload by AddVideo.
     static uint32_t FrameNumber(const uint8_t* payload);
 
-private:
+  private:
     uint32_t videoAdded_ = 0;
 };
 

@@ -27,7 +27,8 @@ void ScanMemory(const uint8_t* data, size_t size, const uint8_t* ops) {
         if (ops[i % kOps] == 0xff) {
             scanner.Reposition(scanner.MoviPos() + ops[(i + 1) % kOps] * 16u);
         }
-        if (scanner.Next(frame.data(), frame.size()).status != tv::brio::MoviScanner::Status::kChunk &&
+        if (scanner.Next(frame.data(), frame.size()).status !=
+                tv::brio::MoviScanner::Status::kChunk &&
             ops[i % kOps] < 0x80) {
             break;
         }
