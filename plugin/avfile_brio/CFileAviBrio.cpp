@@ -52,7 +52,7 @@ CFileAviBrio::CFileAviBrio(const BrioSettings& settings)
     : settings_(settings), frame_(kFrameBufferSize) {}
 
 CFileAviBrio::~CFileAviBrio() {
-    Close();
+    Release();
 }
 
 bool CFileAviBrio::StartsWithSps(const uint8_t* payload, size_t length) {
@@ -75,7 +75,7 @@ size_t CFileAviBrio::CipherBlocks(size_t length) {
 int CFileAviBrio::Open(const FileRecord& file, int channel, const PasswordEntry* passwords,
                        int count, int checkPassword) {
     CAutoLock lock(&lock_);
-    Close();
+    Release();
     ResetDescription();
     size_t pathLength = strnlen(file.path, sizeof file.path);
     if (pathLength == sizeof file.path) {
@@ -83,7 +83,7 @@ int CFileAviBrio::Open(const FileRecord& file, int channel, const PasswordEntry*
     }
     avi_ = aviinfo_open(file.path, settings_.passwordKey());
     if (!avi_ || !scanner_.Init(FileSource::Open(file.path))) {
-        Close();
+        Release();
         return 1;
     }
     const RecordHeader& header = avi_->header;
@@ -119,7 +119,7 @@ int CFileAviBrio::Open(const FileRecord& file, int channel, const PasswordEntry*
                 match = std::memcmp(passwords[i].password, avi_->info.password, 8) == 0;
             }
             if (!match) {
-                Close();
+                Release();
                 return 2;
             }
         }
@@ -184,6 +184,10 @@ void CFileAviBrio::DeriveAudioFormat() {
 }
 
 void CFileAviBrio::Close() {
+    Release();
+}
+
+void CFileAviBrio::Release() {
     CAutoLock lock(&lock_);
     avi_.reset();
     scanner_ = MoviScanner();

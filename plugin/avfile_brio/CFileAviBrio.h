@@ -47,6 +47,8 @@ class CFileAviBrio : public CRecFile {
     static size_t CipherBlocks(size_t length);
 
   private:
+    // What Close does, without virtual dispatch (also used by the destructor).
+    void Release();
     bool Ready() const { return avi_ != nullptr && scanner_.Usable(); }
     uint64_t FrameTime(uint64_t position) const;
     void DeriveAudioFormat();

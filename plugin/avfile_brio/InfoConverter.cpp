@@ -73,7 +73,8 @@ double InfoConverter::Degrees(const char* text, bool positive) {
         return 0.0;
     }
     auto whole = static_cast<int64_t>(d);
-    double degrees = static_cast<double>(whole / 100) + static_cast<double>(whole % 100) / 60.0 +
+    int64_t wholeDegrees = whole / 100;  // ddmm: the minutes are the last two digits
+    double degrees = static_cast<double>(wholeDegrees) + static_cast<double>(whole % 100) / 60.0 +
                      (d - static_cast<double>(whole)) / 60.0;
     return positive ? degrees : -degrees;
 }

@@ -114,7 +114,7 @@ int64_t RecordFileName::Seconds(const SYSTEMTIME& t) {
     int64_t doy = (153 * mp + 2) / 5 + t.wDay - 1;
     int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
     int64_t days = era * 146097 + doe - 719468;
-    return days * 86400 + t.wHour * 3600 + t.wMinute * 60 + t.wSecond;
+    return days * 86400 + int64_t{t.wHour} * 3600 + int64_t{t.wMinute} * 60 + t.wSecond;
 }
 
 }  // namespace tv::brio

@@ -12,7 +12,8 @@ namespace tv::brio::test {
 namespace {
 
 const BrioSettings::PasswordKey& Key() {
-    return BrioSettings().passwordKey();
+    static const BrioSettings settings;
+    return settings.passwordKey();
 }
 
 std::unique_ptr<AviInfo> Parse(const std::vector<uint8_t>& bytes) {

@@ -109,9 +109,7 @@ TEST_F(ReaderTest, OpenResults) {
     std::vector<uint8_t> bytes = Recording().Build();
     bytes.resize(1500);
     std::string cut = dir_ / "2_20150109-104929_1030h.avi";
-    std::FILE* f = std::fopen(cut.c_str(), "wb");
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
+    TestAviWriter::WriteBytes(cut, bytes);
     EXPECT_EQ(Open(cut), 1);
 }
 
@@ -290,7 +288,7 @@ TEST_F(ReaderTest, InfoOnlyReadingTakesTheIndexAndItsOwnTimes) {
         EXPECT_EQ(frames[k].d.type, AVFILE_FRAME_INFO);
         EXPECT_EQ(frames[k].d.length, 288u);
         // 30 (k + 1) video entries precede the k-th information chunk.
-        EXPECT_EQ(Time(frames[k].d), kStartUs + 10000000 * 30 * (k + 1) / 300);
+        EXPECT_EQ(Time(frames[k].d), kStartUs + 10000000ull * 30 * (k + 1) / 300);
     }
     const auto* info = reinterpret_cast<const InfoFrame*>(frames[0].bytes.data());
     EXPECT_EQ(info->flags, INFOFRAME_HAS_GPS | INFOFRAME_HAS_ACCEL);
@@ -462,9 +460,7 @@ TEST_F(ReaderTest, OversizeAndTruncatedChunksFail) {
     std::vector<uint8_t> bytes = Recording().Build();
     bytes.resize(bytes.size() / 2);
     std::string cut = dir_ / "3_20150109-104929_1030h.avi";
-    std::FILE* f = std::fopen(cut.c_str(), "wb");
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
+    TestAviWriter::WriteBytes(cut, bytes);
     ASSERT_EQ(Open(cut), 0);
     frames = 0;
     while (reader_.ReadFrame(r, {}) == 0 && frames < 1000) {

@@ -2,6 +2,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -36,6 +37,7 @@ class Plugin {
     void* handle_;
 };
 
+// NOLINTNEXTLINE(bugprone-macro-parentheses): declares a variable named after the export
 #define BIND(name) auto* name = plugin.Get<decltype(::name)>(#name)
 
 TEST(Exports, AllTwentyAreBoundByName) {
@@ -104,11 +106,12 @@ TEST(Exports, OpenReadAndStepThroughTheTable) {
 
     FileRecord record{};
     AVFILE_HANDLE handle = reinterpret_cast<AVFILE_HANDLE>(0x1234);
-    std::strcpy(record.path, (dir / "1_20150109-104929_1030h.mp4").c_str());
+    (void)std::snprintf(record.path, sizeof record.path, "%s",
+                        (dir / "1_20150109-104929_1030h.mp4").c_str());
     EXPECT_EQ(AVFILE_FEOpenFile(&record, 0, nullptr, 0, 0, &handle), 1);
     EXPECT_EQ(handle, reinterpret_cast<AVFILE_HANDLE>(0x1234));
 
-    std::strcpy(record.path, path.c_str());
+    (void)std::snprintf(record.path, sizeof record.path, "%s", path.c_str());
     ASSERT_EQ(AVFILE_FEOpenFile(&record, 0, nullptr, 0, 0, &handle), 0);
     WAVEFORMATEX format{};
     int32_t frameLength = 0;

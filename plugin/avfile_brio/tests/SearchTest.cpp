@@ -137,9 +137,8 @@ TEST_F(SearchTest, CompositeFileIsMarkedInItsFirstPath) {
 TEST_F(SearchTest, UnreadableFileDropsItsGroup) {
     std::string day = card_ / "20150109/";
     WriteRecording(day + "2_20150109-104930_1030h.avi", k104929 + 1);
-    std::FILE* f = std::fopen((day + "1_20150109-104929_1030h.avi").c_str(), "wb");
-    std::fputs("not a recording", f);
-    std::fclose(f);
+    const std::string junk = "not a recording";
+    TestAviWriter::WriteBytes(day + "1_20150109-104929_1030h.avi", {junk.begin(), junk.end()});
     WriteRecording(day + "1_20150109-110000_1030h.avi", k104929 + 631);
     Found found = Search(day);
     ASSERT_EQ(found.paths.size(), 1u);
@@ -159,8 +158,7 @@ TEST_F(SearchTest, DayFolders) {
                              "20a", "2051-01-01"}) {
         fs::create_directories(card_ / name);
     }
-    std::FILE* f = std::fopen((card_ / "2015-01-11").c_str(), "wb");  // a file, not a folder
-    std::fclose(f);
+    TestAviWriter::WriteBytes(card_ / "2015-01-11", {});  // a file, not a folder
     std::vector<DayRecord> days;
     EXPECT_EQ(search_.SearchDay(card_.path(), &days, &Days), 0);
     ASSERT_EQ(days.size(), 3u);

@@ -1,5 +1,6 @@
 #include "TestAviWriter.h"
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <stdexcept>
@@ -74,11 +75,11 @@ void TestAviWriter::AddRaw(const std::string& id, std::vector<uint8_t> data, boo
 void TestAviWriter::Protect(const std::string& password, const std::string& passwordKey) {
     header.protection = 0x10;
     uint8_t plain[8] = {};
-    std::memcpy(plain, password.data(), std::min<size_t>(8, password.size()));
+    std::copy_n(password.begin(), std::min<size_t>(8, password.size()), plain);
     DesCipher(reinterpret_cast<const uint8_t*>(passwordKey.data())).Encrypt(plain, 1);
     std::memcpy(avihPassword, plain, 8);
     uint8_t key[8] = {};
-    std::memcpy(key, password.data(), std::min<size_t>(8, password.size()));
+    std::copy_n(password.begin(), std::min<size_t>(8, password.size()), key);
     DesCipher frames(key);
     for (Chunk& chunk : chunks) {
         if (chunk.id.substr(2) == "dc" &&
@@ -160,7 +161,7 @@ std::vector<uint8_t> TestAviWriter::Build() const {
     size_t strfAt = out.size();
     out.resize(strfAt + 18, 0);
     for (int i = 0; i < 3; ++i) {
-        Set32(out, strfAt + 4 * i, strf[i]);
+        Set32(out, strfAt + 4 * static_cast<size_t>(i), strf[i]);
     }
     Set32(out, hdrl + 4, static_cast<uint32_t>(out.size() - hdrl - 8));
 
@@ -196,7 +197,10 @@ std::vector<uint8_t> TestAviWriter::Build() const {
 }
 
 void TestAviWriter::Write(const std::string& path) const {
-    std::vector<uint8_t> bytes = Build();
+    WriteBytes(path, Build());
+}
+
+void TestAviWriter::WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     file.write(reinterpret_cast<const char*>(bytes.data()),
                static_cast<std::streamsize>(bytes.size()));

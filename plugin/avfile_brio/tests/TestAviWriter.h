@@ -51,6 +51,7 @@ class TestAviWriter {
 
     std::vector<uint8_t> Build() const;
     void Write(const std::string& path) const;
+    static void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);
     uint32_t VideoCount() const;
 
     // Frame number stored in a video payload by AddVideo.

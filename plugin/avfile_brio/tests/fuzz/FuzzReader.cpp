@@ -25,7 +25,7 @@ void ScanMemory(const uint8_t* data, size_t size, const uint8_t* ops) {
     static std::vector<uint8_t> frame(4096);
     for (size_t i = 0; i < 64; ++i) {
         if (ops[i % kOps] == 0xff) {
-            scanner.Reposition(scanner.MoviPos() + ops[(i + 1) % kOps] * 16u);
+            scanner.Reposition(scanner.MoviPos() + uint64_t{ops[(i + 1) % kOps]} * 16);
         }
         if (scanner.Next(frame.data(), frame.size()).status !=
                 tv::brio::MoviScanner::Status::kChunk &&
@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     FileRecord record{};
-    std::snprintf(record.path, sizeof record.path, "/proc/self/fd/%d", fd.Get());
+    (void)std::snprintf(record.path, sizeof record.path, "/proc/self/fd/%d", fd.Get());
     static const tv::brio::BrioSettings settings;
     tv::brio::CFileAviBrio reader(settings);
     if (reader.Open(record, ops[0] & 3, nullptr, 0, 0) != 0) {
