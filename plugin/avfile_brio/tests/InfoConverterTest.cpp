@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -11,7 +12,7 @@ namespace {
 
 std::vector<uint8_t> Payload(const std::string& text, size_t size) {
     std::vector<uint8_t> data(std::max(size, text.size()), 0);
-    std::memcpy(data.data(), text.data(), text.size());
+    std::copy(text.begin(), text.end(), data.begin());
     for (size_t slot = 0; slot < 10 && 256 + slot * 16 + 16 <= data.size(); ++slot) {
         int16_t xyz[3] = {static_cast<int16_t>(10 * slot), static_cast<int16_t>(-7),
                           static_cast<int16_t>(1000 + slot)};

@@ -59,7 +59,7 @@ void TestAviWriter::AddAudio(int digit, size_t size) {
 
 void TestAviWriter::AddInfo(const std::string& text, size_t size, int digit) {
     std::vector<uint8_t> data(std::max(size, text.size()), 0);
-    std::memcpy(data.data(), text.data(), text.size());
+    std::copy(text.begin(), text.end(), data.begin());
     for (size_t slot = 0; slot < 10 && 256 + slot * 16 + 16 <= data.size(); ++slot) {
         int16_t xyz[3] = {static_cast<int16_t>(slot), static_cast<int16_t>(-100 - slot),
                           static_cast<int16_t>(1024 + slot)};
