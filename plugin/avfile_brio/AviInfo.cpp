@@ -15,6 +15,7 @@ namespace tv::brio {
 namespace {
 
 constexpr size_t kBlock = 2048;
+constexpr size_t kIndexBlock = 4096;  // idx1 entries read at a time
 
 uint32_t Le32(const uint8_t* p) {
     return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
@@ -97,20 +98,27 @@ void LoadIndex(ByteSource& src, uint64_t pos, uint32_t size, AviInfo& info) {
     uint64_t first = pos + 8;
     uint64_t available = src.Size() > first ? src.Size() - first : 0;
     uint64_t count = std::min<uint64_t>(size, available) / sizeof(AviIndexEntry);
-    std::vector<AviIndexEntry> entries(count);
-    long got =
-        src.Read(first, reinterpret_cast<uint8_t*>(entries.data()), count * sizeof(AviIndexEntry));
-    if (got < 0) {
-        return;
-    }
-    entries.resize(static_cast<size_t>(got) / sizeof(AviIndexEntry));
-    for (AviIndexEntry entry : entries) {
-        if (std::memcmp(entry.id, "00dc", 4) == 0 || std::memcmp(entry.id, "00db", 4) == 0) {
-            info.video.push_back(entry);
-        } else if (entry.id[2] == 't') {
-            entry.flags = static_cast<uint32_t>(info.video.size());
-            info.text.push_back(entry);
+    // Room for every entry is only reserved; pages are touched as entries are kept.
+    info.video.reserve(static_cast<size_t>(count));
+    std::vector<AviIndexEntry> block(kIndexBlock);
+    for (uint64_t done = 0; done < count;) {
+        size_t want = static_cast<size_t>(std::min<uint64_t>(count - done, kIndexBlock));
+        long got = src.Read(first + done * sizeof(AviIndexEntry),
+                            reinterpret_cast<uint8_t*>(block.data()), want * sizeof(AviIndexEntry));
+        size_t entries = got > 0 ? static_cast<size_t>(got) / sizeof(AviIndexEntry) : 0;
+        for (size_t i = 0; i < entries; ++i) {
+            AviIndexEntry entry = block[i];
+            if (std::memcmp(entry.id, "00dc", 4) == 0 || std::memcmp(entry.id, "00db", 4) == 0) {
+                info.video.push_back(entry);
+            } else if (entry.id[2] == 't') {
+                entry.flags = static_cast<uint32_t>(info.video.size());
+                info.text.push_back(entry);
+            }
         }
+        if (entries < want) {
+            break;
+        }
+        done += entries;
     }
 }
 

@@ -232,16 +232,16 @@ int CFileAviBrio::ReadFrame(FrameDescriptor& result, const FrameDescriptor& requ
             static_cast<int64_t>(chunk.channel) != static_cast<int64_t>(wanted) + 1) {
             continue;
         }
-        result.data = frame_.data();
+        result.data = chunk.data;
         result.length = chunk.size;
         if (chunk.type == MoviScanner::kVideo) {
             uint32_t position = cursor_++;
             bool key = position < avi_->video.size() ? avi_->video[position].flags != 0
-                                                     : LooksLikeKeyFrame(frame_.data(), chunk.size);
+                                                     : LooksLikeKeyFrame(chunk.data, chunk.size);
             current_ = FrameTime(position);
             SetTime(result, current_);
-            if (frameCipher_ && StartsWithSps(frame_.data(), chunk.size)) {
-                frameCipher_->Decrypt(frame_.data() + kCipherAt, CipherBlocks(chunk.size));
+            if (frameCipher_ && StartsWithSps(chunk.data, chunk.size)) {
+                frameCipher_->Decrypt(chunk.data + kCipherAt, CipherBlocks(chunk.size));
             }
             result.type = key ? AVFILE_FRAME_KEY : AVFILE_FRAME_VIDEO;
         } else if (chunk.type == MoviScanner::kAudio) {
@@ -252,7 +252,7 @@ int CFileAviBrio::ReadFrame(FrameDescriptor& result, const FrameDescriptor& requ
         } else {
             result.type = AVFILE_FRAME_INFO;
             SetTime(result, current_);
-            result.length = InfoConverter::Convert(frame_.data(), chunk.size, infoFrame_);
+            result.length = InfoConverter::Convert(chunk.data, chunk.size, infoFrame_);
             result.data = reinterpret_cast<const uint8_t*>(&infoFrame_);
         }
         return 0;
@@ -273,7 +273,7 @@ int CFileAviBrio::ReadInfoOnly(FrameDescriptor& result) {
         return 1;
     }
     result.type = AVFILE_FRAME_INFO;
-    result.length = InfoConverter::Convert(frame_.data(), chunk.size, infoFrame_);
+    result.length = InfoConverter::Convert(chunk.data, chunk.size, infoFrame_);
     result.data = reinterpret_cast<const uint8_t*>(&infoFrame_);
     if (!avi_->video.empty()) {
         SetTime(result, FrameTime(entry.flags));

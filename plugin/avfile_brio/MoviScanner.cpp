@@ -33,6 +33,7 @@ bool MoviScanner::Init(std::unique_ptr<ByteSource> source) {
     // A list that claims more than the file holds ends with the file.
     moviEnd_ = std::min(movi + 8 + Le32(buffer_.data() + 4), source->Size());
     valid_ = static_cast<size_t>(std::min<uint64_t>(static_cast<uint64_t>(got), moviEnd_ - movi));
+    nextRead_ = kBlock;
     readPos_ = movi + valid_;
     pos_ = 0;
     state_ = kSearch;
@@ -48,6 +49,7 @@ bool MoviScanner::Reposition(uint64_t offset) {
     readPos_ = offset;
     pos_ = 0;
     valid_ = 0;
+    nextRead_ = kBlock;
     state_ = kRefill;
     resume_ = kSearch;
     return true;
@@ -66,7 +68,8 @@ bool MoviScanner::Refill(Status& failure) {
         failure = Status::kEnd;
         return false;
     }
-    size_t want = static_cast<size_t>(std::min<uint64_t>(moviEnd_ - readPos_, kBlock));
+    size_t want = static_cast<size_t>(std::min<uint64_t>(moviEnd_ - readPos_, nextRead_));
+    nextRead_ = std::min(nextRead_ * 2, kMaxRead);
     long got = source_->Read(readPos_, buffer_.data(), want);
     if (got <= 0) {
         failure = got == 0 ? Status::kEnd : Status::kReadError;
@@ -110,7 +113,7 @@ MoviScanner::Chunk MoviScanner::Next(uint8_t* frame, size_t capacity) {
             copied_ += static_cast<uint32_t>(take);
             left -= static_cast<uint32_t>(take);
             // A large rest goes straight into the frame buffer instead of through the block.
-            if (left >= kBlock && readPos_ < moviEnd_) {
+            if (left >= nextRead_ && readPos_ < moviEnd_) {
                 size_t want = static_cast<size_t>(std::min<uint64_t>(left, moviEnd_ - readPos_));
                 long got = source_->Read(readPos_, frame + copied_, want);
                 if (got < 0) {
@@ -126,6 +129,7 @@ MoviScanner::Chunk MoviScanner::Next(uint8_t* frame, size_t capacity) {
                 chunk.type = type_;
                 chunk.channel = channel_;
                 chunk.size = size_;
+                chunk.data = frame;
                 return chunk;
             }
             continue;
@@ -186,6 +190,16 @@ MoviScanner::Chunk MoviScanner::Next(uint8_t* frame, size_t capacity) {
                 } else if (size_ > capacity) {
                     state_ = kBroken;
                     chunk.status = Status::kOversize;
+                    return chunk;
+                } else if (valid_ - pos_ >= size_) {
+                    // Whole in the block: handed out from there, no copy.
+                    chunk.status = Status::kChunk;
+                    chunk.type = type_;
+                    chunk.channel = channel_;
+                    chunk.size = size_;
+                    chunk.data = buffer_.data() + pos_;
+                    pos_ += size_;
+                    state_ = kSearch;
                     return chunk;
                 } else {
                     copied_ = 0;

@@ -1,17 +1,19 @@
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "ByteSource.h"
 
 namespace tv::brio {
 
-// Reads the chunks of the movi list one after the other, in 2048-byte blocks, and copies each
-// payload into the caller's frame buffer. Chunk ids are "0", a channel digit and "dc"/"db"
-// (video), "wb" (audio) or "tx" (information); bytes between chunks are passed over.
+// Reads the chunks of the movi list one after the other and copies each payload into the
+// caller's frame buffer. Reads start at 2048 bytes after a reposition and grow while the reading
+// goes on in order, so that a single chunk costs little and a long run few system calls. Chunk ids
+// are "0", a channel digit and "dc"/"db" (video), "wb" (audio) or "tx" (information); bytes between
+// chunks are passed over.
 class MoviScanner {
   public:
     enum class Status {
@@ -27,15 +29,20 @@ class MoviScanner {
         int type = 0;
         int channel = 0;  // the digit after the leading "0", minus "0"
         uint32_t size = 0;
+        // The payload: inside the scanner's block when it lies there whole, otherwise copied
+        // into the frame buffer. Writable, valid until the next call.
+        uint8_t* data = nullptr;
     };
 
     static constexpr size_t kBlock = 2048;
+    static constexpr size_t kMaxRead = 65536;
 
     // Finds movi as the chunk right behind hdrl. False (and unusable) when the source is no
     // RIFF AVI or that chunk cannot be read.
     bool Init(std::unique_ptr<ByteSource> source);
     bool Usable() const { return source_ != nullptr; }
 
+    // Chunks larger than capacity fail with kOversize, wherever their payload would lie.
     Chunk Next(uint8_t* frame, size_t capacity);
     // Continues at a chunk header at offset, which must lie inside movi.
     bool Reposition(uint64_t offset);
@@ -63,7 +70,8 @@ class MoviScanner {
     bool Refill(Status& failure);
 
     std::unique_ptr<ByteSource> source_;
-    std::array<uint8_t, kBlock> buffer_{};
+    std::vector<uint8_t> buffer_ = std::vector<uint8_t>(kMaxRead);
+    size_t nextRead_ = kBlock;
     size_t pos_ = 0;
     size_t valid_ = 0;
     uint64_t readPos_ = 0;
