@@ -53,7 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FileRecord record{};
     (void)std::snprintf(record.path, sizeof record.path, "/proc/self/fd/%d", fd.Get());
     static const tv::brio::BrioSettings settings;
-    tv::brio::CFileAviBrio reader(settings);
+    // One reader for all inputs: every open starts from a clean state, as a reused handle must.
+    static tv::brio::CFileAviBrio reader(settings);
     if (reader.Open(record, ops[0] & 3, nullptr, 0, 0) != 0) {
         return 0;
     }
@@ -93,5 +94,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             (void)last;
         }
     }
+    reader.Close();
     return 0;
 }
