@@ -144,8 +144,8 @@ std::vector<CFileSearchOrca::FileEntry> CFileSearchOrca::Collect(const std::stri
     std::vector<FileEntry> entries;
     for (const FolderListing::Entry& item : FolderListing::List(folder, "*_*-*.avi")) {
         std::string path = folder + item.name;
-        // A path that does not fit a result's record cannot be handed on.
-        if (item.directory || path.size() >= AVFILE_PATH_SIZE || !RecordFileName::Test(path)) {
+        // A path must end before the kind byte of a result's record to be handed on.
+        if (item.directory || path.size() >= AVFILE_KIND_BYTE || !RecordFileName::Test(path)) {
             continue;
         }
         SYSTEMTIME time = RecordFileName::Time(path).value_or(SYSTEMTIME{});

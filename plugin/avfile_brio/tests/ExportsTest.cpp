@@ -6,12 +6,14 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "BrioDefaults.h"
 #include "TempDir.h"
 #include "TestAviWriter.h"
 #include "WaterMark.h"
 #include "avfile.h"
+#include "common/Utils.h"
 
 namespace tv::brio::test {
 namespace {
@@ -55,6 +57,20 @@ TEST(Exports, AllTwentyAreBoundByName) {
     }
     BIND(AVFILE_Initialize);
     EXPECT_EQ(AVFILE_Initialize(), 0);
+
+    // The plug-in writes its own log, under its own module name, beside the program.
+    bool logged = false;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(ExeFolder() + "Log", ec)) {
+        std::string name = entry.path().filename().string();
+        if (name.find("----libavfile_brio----") == std::string::npos) {
+            continue;
+        }
+        std::ifstream in(entry.path());
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        logged = logged || text.find("AVFILE_Initialize") != std::string::npos;
+    }
+    EXPECT_TRUE(logged);
 }
 
 TEST(Exports, NullHandlesFail) {
