@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <functional>
+#include <thread>
 
 #include "BrioDefaults.h"
 #include "TempDir.h"
@@ -480,6 +481,58 @@ TEST_F(ReaderTest, CallsOnAClosedReaderFail) {
     ASSERT_EQ(Open(WriteFile(Recording())), 0);
     reader_.Close();
     EXPECT_EQ(reader_.ReadFrame(r, {}), 1);
+}
+
+}  // namespace
+}  // namespace tv::brio::test
+
+namespace tv::brio::test {
+namespace {
+
+// Readers on several threads at once: each keeps its own frames and times, and the composite
+// byte a search takes from its reader is that reader's.
+TEST(ReaderThreads, IndependentReadersOnSeveralThreads) {
+    TempDir dir;
+    constexpr int kThreads = 4;
+    std::vector<std::string> paths;
+    for (int t = 0; t < kThreads; ++t) {
+        TestAviWriter w = Recording();
+        w.header.composite = static_cast<uint8_t>(t % 2);
+        w.header.startTime += t * 100;
+        w.header.stopTime += t * 100;
+        paths.push_back(dir / (std::to_string(t + 1) + "_20150109-104929_1030h.avi"));
+        w.Write(paths.back());
+    }
+    std::vector<int> failures(kThreads, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < 5; ++round) {
+                CFileAviBrio reader;
+                if (reader.Open(Record(paths[t]), 0, nullptr, 0, 0) != 0 ||
+                    reader.Composite() != t % 2) {
+                    ++failures[t];
+                    continue;
+                }
+                uint64_t start = kStartUs + static_cast<uint64_t>(t) * 100000000;
+                uint32_t video = 0;
+                FrameDescriptor f{};
+                while (reader.ReadFrame(f, {}) == 0) {
+                    if (f.type <= AVFILE_FRAME_VIDEO) {
+                        failures[t] += TestAviWriter::FrameNumber(f.data) != video ||
+                                       Time(f) != start + 10000000ull * video / 300;
+                        ++video;
+                    }
+                    f = {};
+                }
+                failures[t] += video != 300;
+            }
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(failures, std::vector<int>(kThreads, 0));
 }
 
 }  // namespace
