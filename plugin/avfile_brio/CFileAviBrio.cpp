@@ -49,7 +49,7 @@ bool LooksLikeKeyFrame(const uint8_t* payload, size_t length) {
 }  // namespace
 
 CFileAviBrio::CFileAviBrio(const BrioSettings& settings)
-    : settings_(settings), frame_(kFrameBufferSize) {}
+    : settings_(settings), frame_(std::make_unique_for_overwrite<uint8_t[]>(kFrameBufferSize)) {}
 
 CFileAviBrio::~CFileAviBrio() {
     Release();
@@ -190,7 +190,7 @@ void CFileAviBrio::Close() {
 void CFileAviBrio::Release() {
     CAutoLock lock(&lock_);
     avi_.reset();
-    scanner_ = MoviScanner();
+    scanner_.Reset();
     frameCipher_.reset();
     cursor_ = 0;
     textCursor_ = 0;
@@ -224,7 +224,7 @@ int CFileAviBrio::ReadFrame(FrameDescriptor& result, const FrameDescriptor& requ
     uint32_t wanted =
         request.type == AVFILE_REQUEST_AUDIO ? request.timeLow : static_cast<uint32_t>(channel_);
     while (true) {
-        MoviScanner::Chunk chunk = scanner_.Next(frame_.data(), frame_.size());
+        MoviScanner::Chunk chunk = scanner_.Next(frame_.get(), kFrameBufferSize);
         if (chunk.status != MoviScanner::Status::kChunk) {
             return 1;
         }
@@ -268,7 +268,7 @@ int CFileAviBrio::ReadInfoOnly(FrameDescriptor& result) {
         return 1;
     }
     ++textCursor_;
-    MoviScanner::Chunk chunk = scanner_.Next(frame_.data(), frame_.size());
+    MoviScanner::Chunk chunk = scanner_.Next(frame_.get(), kFrameBufferSize);
     if (chunk.status != MoviScanner::Status::kChunk || chunk.type != MoviScanner::kInfo) {
         return 1;
     }

@@ -2,7 +2,6 @@
 
 #include <memory>
 #include <optional>
-#include <vector>
 
 #include "AviInfo.h"
 #include "BrioSettings.h"
@@ -58,7 +57,7 @@ class CFileAviBrio : public CRecFile {
     static void SetTime(FrameDescriptor& result, uint64_t micros);
 
     BrioSettings settings_;
-    std::vector<uint8_t> frame_;
+    std::unique_ptr<uint8_t[]> frame_;
     InfoFrame infoFrame_{};
 
     std::unique_ptr<AviInfo> avi_;

@@ -19,19 +19,19 @@ bool MoviScanner::Init(std::unique_ptr<ByteSource> source) {
     if (!source) {
         return false;
     }
-    if (source->Read(0, buffer_.data(), kBlock) < static_cast<long>(kBlock) ||
-        std::memcmp(buffer_.data(), "RIFF", 4) != 0 ||
-        std::memcmp(buffer_.data() + 8, "AVI", 3) != 0) {
+    if (source->Read(0, buffer_.get(), kBlock) < static_cast<long>(kBlock) ||
+        std::memcmp(buffer_.get(), "RIFF", 4) != 0 ||
+        std::memcmp(buffer_.get() + 8, "AVI", 3) != 0) {
         return false;
     }
-    uint64_t movi = static_cast<uint64_t>(Le32(buffer_.data() + 16)) + 20;
-    long got = source->Read(movi, buffer_.data(), kBlock);
+    uint64_t movi = static_cast<uint64_t>(Le32(buffer_.get() + 16)) + 20;
+    long got = source->Read(movi, buffer_.get(), kBlock);
     if (got < 8) {
         return false;
     }
     moviPos_ = movi;
     // A list that claims more than the file holds ends with the file.
-    moviEnd_ = std::min(movi + 8 + Le32(buffer_.data() + 4), source->Size());
+    moviEnd_ = std::min(movi + 8 + Le32(buffer_.get() + 4), source->Size());
     valid_ = static_cast<size_t>(std::min<uint64_t>(static_cast<uint64_t>(got), moviEnd_ - movi));
     nextRead_ = kBlock;
     readPos_ = movi + valid_;
@@ -70,7 +70,7 @@ bool MoviScanner::Refill(Status& failure) {
     }
     size_t want = static_cast<size_t>(std::min<uint64_t>(moviEnd_ - readPos_, nextRead_));
     nextRead_ = std::min(nextRead_ * 2, kMaxRead);
-    long got = source_->Read(readPos_, buffer_.data(), want);
+    long got = source_->Read(readPos_, buffer_.get(), want);
     if (got <= 0) {
         failure = got == 0 ? Status::kEnd : Status::kReadError;
         return false;
@@ -108,7 +108,7 @@ MoviScanner::Chunk MoviScanner::Next(uint8_t* frame, size_t capacity) {
         if (state_ == kCopy) {
             uint32_t left = size_ - copied_;
             size_t take = std::min<size_t>(left, valid_ - pos_);
-            std::memcpy(frame + copied_, buffer_.data() + pos_, take);
+            std::memcpy(frame + copied_, buffer_.get() + pos_, take);
             pos_ += take;
             copied_ += static_cast<uint32_t>(take);
             left -= static_cast<uint32_t>(take);
@@ -197,7 +197,7 @@ MoviScanner::Chunk MoviScanner::Next(uint8_t* frame, size_t capacity) {
                     chunk.type = type_;
                     chunk.channel = channel_;
                     chunk.size = size_;
-                    chunk.data = buffer_.data() + pos_;
+                    chunk.data = buffer_.get() + pos_;
                     pos_ += size_;
                     state_ = kSearch;
                     return chunk;

@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 #include "ByteSource.h"
 
@@ -41,6 +40,8 @@ class MoviScanner {
     // RIFF AVI or that chunk cannot be read.
     bool Init(std::unique_ptr<ByteSource> source);
     bool Usable() const { return source_ != nullptr; }
+    // Lets the source go; the block buffer stays for the next Init.
+    void Reset() { source_.reset(); }
 
     // Chunks larger than capacity fail with kOversize, wherever their payload would lie.
     Chunk Next(uint8_t* frame, size_t capacity);
@@ -70,7 +71,7 @@ class MoviScanner {
     bool Refill(Status& failure);
 
     std::unique_ptr<ByteSource> source_;
-    std::vector<uint8_t> buffer_ = std::vector<uint8_t>(kMaxRead);
+    std::unique_ptr<uint8_t[]> buffer_ = std::make_unique_for_overwrite<uint8_t[]>(kMaxRead);
     size_t nextRead_ = kBlock;
     size_t pos_ = 0;
     size_t valid_ = 0;
