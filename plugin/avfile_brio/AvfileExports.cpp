@@ -17,14 +17,12 @@ using tv::brio::CRecFile;
 
 namespace {
 
+// The log goes with the library's static objects when it is unloaded; destroying it again from
+// a destructor function would free it twice.
 __attribute__((constructor)) void ModuleLoaded() {
     if (tv::DiagLog* log = tv::DiagLog::Instance()) {
         log->SetModuleName("libavfile_brio");
     }
-}
-
-__attribute__((destructor)) void ModuleUnloaded() {
-    tv::DiagLog::DestroyInstance();
 }
 
 // The one search object of the process, created on first use.

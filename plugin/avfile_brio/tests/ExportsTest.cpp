@@ -1,6 +1,8 @@
 // The plug-in as the playback library sees it: loaded with dlopen, bound by name.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -40,6 +42,50 @@ class Plugin {
 };
 
 // NOLINTNEXTLINE(bugprone-macro-parentheses): declares a variable named after the export
+// Loads the plug-in in a process of its own, opens and reads a recording, and leaves the process
+// the ordinary way, with or without unloading first: the exit status, -1 for a signal.
+int LoadUseAndExit(const std::string& recording, bool unloadFirst) {
+    pid_t child = ::fork();
+    if (child == 0) {
+        void* library = ::dlopen(TV_PLUGIN_PATH, RTLD_NOW | RTLD_LOCAL);
+        if (library == nullptr) {
+            ::_exit(10);
+        }
+        auto* open =
+            reinterpret_cast<decltype(&AVFILE_FEOpenFile)>(::dlsym(library, "AVFILE_FEOpenFile"));
+        auto* close =
+            reinterpret_cast<decltype(&AVFILE_FECloseFile)>(::dlsym(library, "AVFILE_FECloseFile"));
+        FileRecord record{};
+        (void)std::snprintf(record.path, sizeof record.path, "%s", recording.c_str());
+        AVFILE_HANDLE handle = nullptr;
+        if (open == nullptr || close == nullptr || open(&record, 0, nullptr, 0, 0, &handle) != 0 ||
+            close(handle) != 0) {
+            ::_exit(11);
+        }
+        if (unloadFirst && ::dlclose(library) != 0) {
+            ::_exit(12);
+        }
+        std::exit(0);  // the exit handlers and the library's finalisers
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child) {
+        return -2;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(Exports, ProcessEndsCleanlyWithThePluginLoadedOrUnloaded) {
+    TempDir dir;
+    TestAviWriter w;
+    for (int i = 0; i < 10; ++i) {
+        w.AddVideo(i == 0);
+    }
+    std::string path = dir / "1_20150109-104929_1030h.avi";
+    w.Write(path);
+    EXPECT_EQ(LoadUseAndExit(path, false), 0);
+    EXPECT_EQ(LoadUseAndExit(path, true), 0);
+}
+
 #define BIND(name) auto* name = plugin.Get<decltype(::name)>(#name)
 
 TEST(Exports, AllTwentyAreBoundByName) {
