@@ -505,6 +505,7 @@ TEST(ReaderThreads, IndependentReadersOnSeveralThreads) {
     }
     std::vector<int> failures(kThreads, 0);
     std::vector<std::thread> threads;
+    threads.reserve(kThreads);
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([&, t] {
             for (int round = 0; round < 5; ++round) {

@@ -41,7 +41,6 @@ class Plugin {
     void* handle_;
 };
 
-// NOLINTNEXTLINE(bugprone-macro-parentheses): declares a variable named after the export
 // Loads the plug-in in a process of its own, opens and reads a recording, and leaves the process
 // the ordinary way, with or without unloading first: the exit status, -1 for a signal.
 int LoadUseAndExit(const std::string& recording, bool unloadFirst) {
@@ -86,6 +85,7 @@ TEST(Exports, ProcessEndsCleanlyWithThePluginLoadedOrUnloaded) {
     EXPECT_EQ(LoadUseAndExit(path, true), 0);
 }
 
+// NOLINTNEXTLINE(bugprone-macro-parentheses): declares a variable named after the export
 #define BIND(name) auto* name = plugin.Get<decltype(::name)>(#name)
 
 TEST(Exports, AllTwentyAreBoundByName) {
