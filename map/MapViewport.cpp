@@ -46,10 +46,12 @@ void MapViewport::PanBy(QPointF delta) {
 }
 
 void MapViewport::ZoomAround(int zoom, QPointF screen) {
-    const WorldPoint anchor = FromScreen(screen);
+    // From the exact centre, not the whole-pixel origin: its rounding would grow with each level.
+    const QPointF fromCenter(screen.x() - size_.width() / 2.0, screen.y() - size_.height() / 2.0);
+    const WorldPoint anchor{center_.x + fromCenter.x() / WorldSize(),
+                            center_.y + fromCenter.y() / WorldSize()};
     SetZoom(zoom);
     const double world = WorldSize();
-    const QPointF fromCenter(screen.x() - size_.width() / 2.0, screen.y() - size_.height() / 2.0);
     SetCenter(WorldPoint{anchor.x - fromCenter.x() / world, anchor.y - fromCenter.y() / world});
 }
 

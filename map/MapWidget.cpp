@@ -17,6 +17,10 @@ MapWidget::MapWidget(QWidget* parent)
       zoomIn_(new QToolButton(this)),
       zoomOut_(new QToolButton(this)),
       typePicker_(new QComboBox(this)) {
+    setObjectName(QStringLiteral("cartoMap"));
+    zoomIn_->setObjectName(QStringLiteral("zoomIn"));
+    zoomOut_->setObjectName(QStringLiteral("zoomOut"));
+    typePicker_->setObjectName(QStringLiteral("mapTypePicker"));
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(false);
     setFocusPolicy(Qt::ClickFocus);
@@ -109,6 +113,14 @@ bool MapWidget::RemoveTrack(int32_t id) {
     return true;
 }
 
+qlonglong MapWidget::DrawnTrackPoints() const {
+    qlonglong total = 0;
+    for (const auto& [id, track] : tracks_) {
+        total += static_cast<qlonglong>(track->DrawnCount());
+    }
+    return total;
+}
+
 void MapWidget::ViewChanged() {
     view_.SetSize(size());
     tiles_.Prepare(view_);
@@ -143,7 +155,7 @@ void MapWidget::PaintOverlay(QPainter& painter) {
     const double mpp = WebMercator::MetresPerPixel(view_.CenterLonLat().lat, view_.Zoom());
     ScaleBar::Paint(painter, QPointF(10, height() - 10), ScaleBar::Choose(mpp, 120));
 
-    const QString attribution = tiles_.Attribution();
+    const QString attribution = Attribution();
     if (attribution.isEmpty()) {
         return;
     }

@@ -21,6 +21,15 @@ namespace tv::carto {
 // buttons to zoom, a scale bar, the source's attribution and a map-type picker.
 class MapWidget : public QWidget {
     Q_OBJECT
+    // Read-only state for tools and tests that hold only the widget.
+    Q_PROPERTY(int zoom READ Zoom)
+    Q_PROPERTY(double centerLon READ CenterLon)
+    Q_PROPERTY(double centerLat READ CenterLat)
+    Q_PROPERTY(QString vehicleName READ VehicleName)
+    Q_PROPERTY(QString vehicleTip READ VehicleTip)
+    Q_PROPERTY(int trackCount READ TrackCount)
+    Q_PROPERTY(qlonglong drawnTrackPoints READ DrawnTrackPoints)
+    Q_PROPERTY(QString attribution READ Attribution)
   public:
     explicit MapWidget(QWidget* parent = nullptr);
     ~MapWidget() override;
@@ -45,6 +54,15 @@ class MapWidget : public QWidget {
     bool RemoveTrack(int32_t id);
     // Repaints after a change of vehicle or tracks.
     void Refresh() { update(); }
+
+    int Zoom() const { return view_.Zoom(); }
+    double CenterLon() const { return view_.CenterLonLat().lon; }
+    double CenterLat() const { return view_.CenterLonLat().lat; }
+    QString VehicleName() const { return vehicle_.Name(); }
+    QString VehicleTip() const { return vehicle_.TipText(); }
+    int TrackCount() const { return static_cast<int>(tracks_.size()); }
+    qlonglong DrawnTrackPoints() const;
+    QString Attribution() const { return tiles_.Attribution(); }
 
   signals:
     void TypePicked(int mapType);

@@ -97,7 +97,7 @@ void Vehicle::PaintTip(QPainter& painter, QPointF at, QSize window) const {
         box.moveTop(at.y() + kRadius + 4);
     }
     painter.setPen(QPen(QColor(90, 90, 90), 1));
-    painter.setBrush(QColor(255, 255, 250, 235));
+    painter.setBrush(QColor(255, 255, 250));
     painter.drawRoundedRect(box, 4, 4);
     painter.translate(box.topLeft());
     QAbstractTextDocumentLayout::PaintContext context;

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QTcpServer>
+
+namespace tv::carto::test {
+
+// A tiny HTTP server on 127.0.0.1 that answers "GET /<z>/<x>/<y>.png" with fixture tiles, for
+// the online source without any real network.
+class LocalTileServer : public QTcpServer {
+    Q_OBJECT
+  public:
+    explicit LocalTileServer(QObject* parent = nullptr);
+    bool Start();
+    QString UrlTemplate() const;
+
+    QList<QString> Paths() const { return paths_; }
+    QList<QString> UserAgents() const { return agents_; }
+
+  private:
+    void Serve(QTcpSocket* socket);
+
+    QList<QString> paths_;
+    QList<QString> agents_;
+};
+
+}  // namespace tv::carto::test
