@@ -11,7 +11,9 @@ std::unique_ptr<CartoRegistry>& Slot() {
 }
 }  // namespace
 
-CartoRegistry* CartoRegistry::Instance() { return Slot().get(); }
+CartoRegistry* CartoRegistry::Instance() {
+    return Slot().get();
+}
 
 void CartoRegistry::Create() {
     if (!Slot()) {
@@ -19,7 +21,9 @@ void CartoRegistry::Create() {
     }
 }
 
-void CartoRegistry::Destroy() { Slot().reset(); }
+void CartoRegistry::Destroy() {
+    Slot().reset();
+}
 
 CartoRegistry::~CartoRegistry() {
     tracks_.clear();

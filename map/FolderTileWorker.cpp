@@ -18,7 +18,8 @@ void FolderTileWorker::Open() {
 
 void FolderTileWorker::Fetch(TileKey key) {
     static const char* const kExtensions[] = {"png", "jpg", "jpeg"};
-    const QString base = QStringLiteral("%1/%2/%3/%4.").arg(folder_).arg(key.z).arg(key.x).arg(key.y);
+    const QString base =
+        QStringLiteral("%1/%2/%3/%4.").arg(folder_).arg(key.z).arg(key.x).arg(key.y);
     for (const char* ext : kExtensions) {
         QFile file(base + QLatin1String(ext));
         if (!file.open(QIODevice::ReadOnly)) {

@@ -60,8 +60,10 @@ QRect MapViewport::VisibleTiles() const {
     const int t = WebMercator::kTileSize;
     const int x0 = static_cast<int>(std::floor(origin.x() / static_cast<double>(t)));
     const int y0 = static_cast<int>(std::floor(origin.y() / static_cast<double>(t)));
-    const int x1 = static_cast<int>(std::floor((origin.x() + size_.width() - 1) / static_cast<double>(t)));
-    const int y1 = static_cast<int>(std::floor((origin.y() + size_.height() - 1) / static_cast<double>(t)));
+    const int x1 =
+        static_cast<int>(std::floor((origin.x() + size_.width() - 1) / static_cast<double>(t)));
+    const int y1 =
+        static_cast<int>(std::floor((origin.y() + size_.height() - 1) / static_cast<double>(t)));
     return QRect(QPoint(x0, y0), QPoint(x1, y1));
 }
 

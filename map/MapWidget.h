@@ -90,8 +90,8 @@ class MapWidget : public QWidget {
     bool dragging_ = false;
     QPointF dragLast_;
     int wheelRest_ = 0;
-    QToolButton* zoomIn_ = nullptr;   // child
-    QToolButton* zoomOut_ = nullptr;  // child
+    QToolButton* zoomIn_ = nullptr;    // child
+    QToolButton* zoomOut_ = nullptr;   // child
     QComboBox* typePicker_ = nullptr;  // child
     bool controlsVisible_ = true;
 };

@@ -12,7 +12,9 @@ MbtilesTileWorker::MbtilesTileWorker(QString file)
     : file_(std::move(file)),
       connection_(QStringLiteral("carto-mbtiles-%1").arg(reinterpret_cast<quintptr>(this))) {}
 
-MbtilesTileWorker::~MbtilesTileWorker() { Close(); }
+MbtilesTileWorker::~MbtilesTileWorker() {
+    Close();
+}
 
 void MbtilesTileWorker::Close() {
     select_.reset();

@@ -61,8 +61,7 @@ void OnlineTileWorker::Fetch(TileKey key) {
     }
     QNetworkRequest request{QUrl(TileUrl(template_, key))};
     request.setHeader(QNetworkRequest::UserAgentHeader, UserAgent());
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
-                         QNetworkRequest::PreferCache);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
     QNetworkReply* reply = network_->get(request);
     replies_.insert(reply, key);
     connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {

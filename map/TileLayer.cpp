@@ -4,7 +4,9 @@
 
 namespace tv::carto {
 
-TileLayer::TileLayer(QObject* parent) : QObject(parent) { clock_.start(); }
+TileLayer::TileLayer(QObject* parent) : QObject(parent) {
+    clock_.start();
+}
 
 TileLayer::~TileLayer() = default;
 
@@ -109,9 +111,8 @@ void TileLayer::Paint(QPainter& painter, const MapViewport& view) {
     const QRect area(QPoint(0, 0), view.Size());
     const QList<TileKey> keys = WindowTiles(view);
     const bool complete =
-        !keys.isEmpty() && std::all_of(keys.begin(), keys.end(), [this](const TileKey& key) {
-            return cache_.Contains(key);
-        });
+        !keys.isEmpty() && std::all_of(keys.begin(), keys.end(),
+                                       [this](const TileKey& key) { return cache_.Contains(key); });
     if (!complete) {
         GraticulePainter::Paint(painter, view, area);
     }

@@ -11,7 +11,8 @@ TileSource::TileSource(std::unique_ptr<TileWorker> worker, QObject* parent)
     connect(worker_, &TileWorker::Opened, this, &TileSource::OnOpened, Qt::QueuedConnection);
     connect(worker_, &TileWorker::Fetched, this, &TileSource::OnFetched, Qt::QueuedConnection);
     thread_.start();
-    QMetaObject::invokeMethod(worker_, [w = worker_] { w->Open(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        worker_, [w = worker_] { w->Open(); }, Qt::QueuedConnection);
 }
 
 TileSource::~TileSource() {
@@ -19,7 +20,8 @@ TileSource::~TileSource() {
     // there, before the thread ends.
     TileWorker* worker = worker_;
     worker_ = nullptr;
-    QMetaObject::invokeMethod(worker, [worker] { delete worker; }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        worker, [worker] { delete worker; }, Qt::BlockingQueuedConnection);
     thread_.quit();
     thread_.wait();
 }
@@ -29,7 +31,8 @@ void TileSource::Request(TileKey key) {
         return;
     }
     pending_.insert(key);
-    QMetaObject::invokeMethod(worker_, [w = worker_, key] { w->Fetch(key); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        worker_, [w = worker_, key] { w->Fetch(key); }, Qt::QueuedConnection);
 }
 
 void TileSource::CancelExcept(const QSet<TileKey>& keep) {

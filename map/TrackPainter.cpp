@@ -68,8 +68,8 @@ void TrackPainter::Paint(QPainter& painter, const MapViewport& view, Track& trac
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     QPen pen(color, kWidth);
-    pen.setCapStyle(Qt::RoundCap);
-    pen.setJoinStyle(Qt::RoundJoin);
+    pen.setCapStyle(Qt::FlatCap);
+    pen.setJoinStyle(Qt::BevelJoin);
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
 

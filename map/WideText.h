@@ -1,8 +1,8 @@
 #pragma once
 
+#include <wchar.h>
 #include <QString>
 #include <optional>
-#include <wchar.h>
 
 namespace tv::carto {
 

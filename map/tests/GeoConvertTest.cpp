@@ -46,9 +46,9 @@ TEST(GeoConvert, PositionsOutsideChinaAreUnchanged) {
         const char* what;
         double lon, lat;
     } kOutside[] = {
-        {"Berlin", 13.404954, 52.520008},  {"New York", -74.0060, 40.7128},
-        {"Sydney", 151.2093, -33.8688},    {"Tokyo", 139.6917, 35.6895},
-        {"Null Island", 0.0, 0.0},         {"north of the box", 120.0, 56.0},
+        {"Berlin", 13.404954, 52.520008}, {"New York", -74.0060, 40.7128},
+        {"Sydney", 151.2093, -33.8688},   {"Tokyo", 139.6917, 35.6895},
+        {"Null Island", 0.0, 0.0},        {"north of the box", 120.0, 56.0},
         {"west of the box", 71.9, 40.0},
     };
     for (const auto& p : kOutside) {

@@ -16,7 +16,9 @@ LocalTileServer::LocalTileServer(QObject* parent) : QTcpServer(parent) {
     });
 }
 
-bool LocalTileServer::Start() { return listen(QHostAddress::LocalHost, 0); }
+bool LocalTileServer::Start() {
+    return listen(QHostAddress::LocalHost, 0);
+}
 
 QString LocalTileServer::UrlTemplate() const {
     return QStringLiteral("http://127.0.0.1:%1/{z}/{x}/{y}.png").arg(serverPort());
@@ -41,7 +43,8 @@ void LocalTileServer::Serve(QTcpSocket* socket) {
     if (m.hasMatch()) {
         paths_.append(m.captured(1));
         const TileKey key{m.captured(2).toInt(), m.captured(3).toInt(), m.captured(4).toInt()};
-        if (key.z < 20 && key.x >= 0 && key.y >= 0 && key.x < (1 << key.z) && key.y < (1 << key.z)) {
+        if (key.z < 20 && key.x >= 0 && key.y >= 0 && key.x < (1 << key.z) &&
+            key.y < (1 << key.z)) {
             body = TileFixture::Png(key);
             status = "200 OK";
         }

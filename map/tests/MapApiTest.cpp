@@ -18,7 +18,9 @@ namespace {
 constexpr double kLon = 113.9342806;
 constexpr double kLat = 22.5533389;
 
-QWidget* MapOf(QWidget* host) { return host->findChild<QWidget*>(QStringLiteral("cartoMap")); }
+QWidget* MapOf(QWidget* host) {
+    return host->findChild<QWidget*>(QStringLiteral("cartoMap"));
+}
 
 class MapApi : public ::testing::Test {
   protected:
@@ -70,9 +72,8 @@ TEST_F(MapApi, InitMapFillsTheHostCentredOnThePosition) {
 
 TEST_F(MapApi, InitMapRefusesWhatItCannotUse) {
     MAP_HANDLE map = reinterpret_cast<MAP_HANDLE>(0x1234);
-    EXPECT_EQ(MAP_InitMap(0, host_->winId(), 0, L"113.9", L"22.5", 0, L"default", 1, L"0,3",
-                          nullptr),
-              1);
+    EXPECT_EQ(
+        MAP_InitMap(0, host_->winId(), 0, L"113.9", L"22.5", 0, L"default", 1, L"0,3", nullptr), 1);
     // No window of ours has this id.
     EXPECT_EQ(MAP_InitMap(0, 0x7fffff0, 0, L"113.9", L"22.5", 0, L"default", 1, L"0,3", &map), 1);
     EXPECT_EQ(map, nullptr);
@@ -143,9 +144,9 @@ TEST_F(MapApi, VehicleIsInsertedNamedSelectedAndUpdated) {
     EXPECT_EQ(MAP_InsertVehicle(map_, 1), 1);
     ASSERT_EQ(MAP_InsertVehicle(map_, 0), 0);
     ASSERT_EQ(MAP_SetVehicleName(map_, 0, L"Truck 7"), 0);
-    ASSERT_EQ(MAP_UpdateVehicle(map_, 0, L"113.9342806", L"22.5533389", 1, 0, L"123.4 km/h", L"",
-                                tip),
-              0);
+    ASSERT_EQ(
+        MAP_UpdateVehicle(map_, 0, L"113.9342806", L"22.5533389", 1, 0, L"123.4 km/h", L"", tip),
+        0);
     ASSERT_EQ(MAP_SelectVehicle(map_, 0), 0);
     EXPECT_EQ(map->property("vehicleName").toString(), QStringLiteral("Truck 7"));
     const QString shown = map->property("vehicleTip").toString();

@@ -59,8 +59,8 @@ class MapScreen : public ::testing::Test {
 
     void Open(const QString& source) {
         const std::wstring text = Wide(source);
-        ASSERT_EQ(MAP_InitMap(0, host_->winId(), 0, L"113.9342806", L"22.5533389", 0,
-                              text.c_str(), 1, L"0,3", &map_),
+        ASSERT_EQ(MAP_InitMap(0, host_->winId(), 0, L"113.9342806", L"22.5533389", 0, text.c_str(),
+                              1, L"0,3", &map_),
                   0);
         ASSERT_EQ(MAP_SetCenter(map_, L"113.9342806", L"22.5533389", kZoom, 0), 0);
         ASSERT_TRUE(WaitUntil([&] { return MAP_IsLoadComplete(map_) == 0; }));
@@ -68,8 +68,10 @@ class MapScreen : public ::testing::Test {
 
     QImage Grab() {
         Pump(150);  // let the last repaint reach the X server
-        return host_->screen()->grabWindow(host_->winId()).toImage().convertToFormat(
-            QImage::Format_RGB32);
+        return host_->screen()
+            ->grabWindow(host_->winId())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
     }
 
     // Screen points well inside tiles, away from labels, controls and the middle of the window.
@@ -83,7 +85,8 @@ class MapScreen : public ::testing::Test {
                 const double iy = std::fmod(world.y(), 256.0);
                 const bool nearEdge = ix < 6 || ix > 250 || iy < 6 || iy > 250;
                 const bool nearLabel = std::abs(ix - 128) < 50 && std::abs(iy - 128) < 14;
-                const bool nearMiddle = std::abs(x - kWidth / 2) < 80 && std::abs(y - kHeight / 2) < 80;
+                const bool nearMiddle =
+                    std::abs(x - kWidth / 2) < 80 && std::abs(y - kHeight / 2) < 80;
                 if (!nearEdge && !nearLabel && !nearMiddle) {
                     points.emplace_back(x, y);
                 }
@@ -93,8 +96,8 @@ class MapScreen : public ::testing::Test {
     }
 
     static TileKey TileUnder(QPoint screen) {
-        const QPointF world = WorldPixel(kLon, kLat, kZoom) -
-                              QPointF(kWidth / 2.0, kHeight / 2.0) + QPointF(screen);
+        const QPointF world =
+            WorldPixel(kLon, kLat, kZoom) - QPointF(kWidth / 2.0, kHeight / 2.0) + QPointF(screen);
         return {kZoom, static_cast<int>(std::floor(world.x() / 256.0)),
                 static_cast<int>(std::floor(world.y() / 256.0))};
     }
@@ -121,7 +124,8 @@ TEST_F(MapScreen, VehicleIsDrawnWhereItsPositionProjects) {
     const struct {
         double lon, lat;
         int sector;
-    } kCases[] = {{kLon, kLat, 0}, {kLon + 0.0371, kLat - 0.0213, 3}, {kLon - 0.0512, kLat + 0.0187, 6}};
+    } kCases[] = {
+        {kLon, kLat, 0}, {kLon + 0.0371, kLat - 0.0213, 3}, {kLon - 0.0512, kLat + 0.0187, 6}};
     ASSERT_EQ(MAP_InsertVehicle(map_, 0), 0);
     for (const auto& c : kCases) {
         const std::wstring lon = std::to_wstring(c.lon);
@@ -140,7 +144,8 @@ TEST_F(MapScreen, VehicleIsDrawnWhereItsPositionProjects) {
             }
         }
         ASSERT_FALSE(box.isEmpty()) << "no vehicle near " << expected.x() << "," << expected.y();
-        const QPointF drawn((box.left() + box.right() + 1) / 2.0, (box.top() + box.bottom() + 1) / 2.0);
+        const QPointF drawn((box.left() + box.right() + 1) / 2.0,
+                            (box.top() + box.bottom() + 1) / 2.0);
         EXPECT_LE(std::abs(drawn.x() - expected.x()), 2.0) << drawn.x() << " vs " << expected.x();
         EXPECT_LE(std::abs(drawn.y() - expected.y()), 2.0) << drawn.y() << " vs " << expected.y();
     }

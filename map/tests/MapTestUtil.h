@@ -40,6 +40,8 @@ inline std::unique_ptr<QWidget> MakeHost(int width = 640, int height = 480) {
     return host;
 }
 
-inline std::wstring Wide(const QString& text) { return text.toStdWString(); }
+inline std::wstring Wide(const QString& text) {
+    return text.toStdWString();
+}
 
 }  // namespace tv::carto::test

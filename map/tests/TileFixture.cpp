@@ -101,7 +101,8 @@ bool TileFixture::WriteMbtiles(const QString& file, const std::vector<TileKey>& 
 bool TileFixture::WriteFolder(const QString& folder, const std::vector<TileKey>& keys) {
     for (const TileKey& key : keys) {
         const QString dir = QStringLiteral("%1/%2/%3").arg(folder).arg(key.z).arg(key.x);
-        if (!QDir().mkpath(dir) || !Render(key).save(QStringLiteral("%1/%2.png").arg(dir).arg(key.y))) {
+        if (!QDir().mkpath(dir) ||
+            !Render(key).save(QStringLiteral("%1/%2.png").arg(dir).arg(key.y))) {
             return false;
         }
     }

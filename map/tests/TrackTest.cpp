@@ -32,7 +32,8 @@ TEST(Track, ThinningKeepsEndsAndDropsSubPixelSteps) {
     for (int zoom : {5, 12, 19}) {
         const auto& kept = track.Thinned(zoom);
         const double world = WebMercator::WorldSize(zoom);
-        const WorldPoint last = WebMercator::Project({113.9 + 9999 * 0.00001, 22.5 + 9999 * 0.000005});
+        const WorldPoint last =
+            WebMercator::Project({113.9 + 9999 * 0.00001, 22.5 + 9999 * 0.000005});
         EXPECT_NEAR(kept.back().x(), last.x * world, 1.0) << zoom;
         EXPECT_NEAR(kept.back().y(), last.y * world, 1.0) << zoom;
         for (size_t i = 1; i + 1 < kept.size(); ++i) {

@@ -71,8 +71,11 @@ TEST(ScaleBar, ChoosesRoundLengthsThatFit) {
     const struct {
         double mpp, maxPx, metres;
         const char* label;
-    } kCases[] = {{1.0, 120, 100, "100 m"}, {10.0, 120, 1000, "1 km"}, {38.2, 120, 2000, "2 km"},
-                  {0.3, 120, 20, "20 m"},   {600.0, 120, 50000, "50 km"}};
+    } kCases[] = {{1.0, 120, 100, "100 m"},
+                  {10.0, 120, 1000, "1 km"},
+                  {38.2, 120, 2000, "2 km"},
+                  {0.3, 120, 20, "20 m"},
+                  {600.0, 120, 50000, "50 km"}};
     for (const auto& c : kCases) {
         const ScaleBar::Choice choice = ScaleBar::Choose(c.mpp, c.maxPx);
         EXPECT_DOUBLE_EQ(choice.metres, c.metres) << c.mpp;

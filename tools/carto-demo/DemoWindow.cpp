@@ -105,7 +105,9 @@ DemoWindow::DemoWindow(QString source, int mapType, QWidget* parent)
     OpenMap();
 }
 
-DemoWindow::~DemoWindow() { CloseMap(); }
+DemoWindow::~DemoWindow() {
+    CloseMap();
+}
 
 void DemoWindow::OpenMap() {
     const std::wstring source = source_.toStdWString();
@@ -210,8 +212,8 @@ void DemoWindow::Restart() {
         MAP_TKInsertTrack(map_, &track_);
     }
     if (map_ != nullptr && !fixes_.empty()) {
-        MAP_SetCenter(map_, Degrees(fixes_.front().lon).c_str(), Degrees(fixes_.front().lat).c_str(),
-                      0, 0);
+        MAP_SetCenter(map_, Degrees(fixes_.front().lon).c_str(),
+                      Degrees(fixes_.front().lat).c_str(), 0, 0);
     }
 }
 
@@ -251,8 +253,9 @@ void DemoWindow::ShowFix(const NmeaReader::Fix& fix) {
     const QString speed = QString::asprintf("%.01f km/h", fix.speedKmh);
     const int64_t s = fix.secondsOfDay;
     const QString tip =
-        QStringLiteral("<span class ='b'>Time:</span>%1<br/><span class ='b'>Speed:</span>%2<br/>"
-                       "<span class ='b'>Position:</span>%3, %4")
+        QStringLiteral(
+            "<span class ='b'>Time:</span>%1<br/><span class ='b'>Speed:</span>%2<br/>"
+            "<span class ='b'>Position:</span>%3, %4")
             .arg(QString::asprintf("%02lld:%02lld:%02lld", static_cast<long long>(s / 3600),
                                    static_cast<long long>(s / 60 % 60),
                                    static_cast<long long>(s % 60)),

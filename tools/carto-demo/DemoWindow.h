@@ -35,7 +35,7 @@ class DemoWindow : public QMainWindow {
     static void OnMarker(intptr_t user, const wchar_t* text, int32_t event, int32_t id,
                          intptr_t arg);
 
-    MapHost* host_ = nullptr;      // child
+    MapHost* host_ = nullptr;       // child
     QComboBox* sources_ = nullptr;  // child
     QComboBox* rate_ = nullptr;     // child
     QLabel* status_ = nullptr;      // child

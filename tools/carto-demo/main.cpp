@@ -36,11 +36,14 @@ int main(int argc, char** argv) {
         }
         window.show();
         if (parser.isSet(play)) {
-            QMetaObject::invokeMethod(&window, [&window] {
-                if (auto* action = window.findChild<QAction*>(QStringLiteral("play"))) {
-                    action->setChecked(true);
-                }
-            }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                &window,
+                [&window] {
+                    if (auto* action = window.findChild<QAction*>(QStringLiteral("play"))) {
+                        action->setChecked(true);
+                    }
+                },
+                Qt::QueuedConnection);
         }
         result = QApplication::exec();
     }
