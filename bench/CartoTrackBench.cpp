@@ -68,7 +68,7 @@ void BM_TrackFrame(benchmark::State& state) {
     const MapViewport view = ViewAt(zoom);
     QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
     track->Thinned(zoom);
-    for (auto _ : state) {
+    for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores)
         image.fill(Qt::white);
         QPainter painter(&image);
         TrackPainter::Paint(painter, view, *track);
@@ -81,7 +81,7 @@ void BM_TrackFirstFrame(benchmark::State& state) {
     const int zoom = static_cast<int>(state.range(0));
     const MapViewport view = ViewAt(zoom);
     QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
-    for (auto _ : state) {
+    for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores)
         state.PauseTiming();
         auto track = MakeTrack();
         state.ResumeTiming();
@@ -101,7 +101,7 @@ void BM_NaivePolyline(benchmark::State& state) {
         line << view.ToScreen(p);
     }
     QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
-    for (auto _ : state) {
+    for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores)
         image.fill(Qt::white);
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing, true);
@@ -128,7 +128,7 @@ void BM_MapWidgetFrame(benchmark::State& state) {
     widget.SetCenter(Points()[kPoints / 2], zoom);
     QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
     widget.render(&image);
-    for (auto _ : state) {
+    for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores)
         widget.render(&image);
     }
 }

@@ -34,12 +34,20 @@ void GraticulePainter::Paint(QPainter& painter, const MapViewport& view, const Q
     font.setPointSizeF(std::max(6.0, font.pointSizeF() * 0.8));
     painter.setFont(font);
 
-    for (double lon = std::floor(topLeft.lon / step) * step; lon <= bottomRight.lon; lon += step) {
+    const double firstLon = std::floor(topLeft.lon / step);
+    const int lonLines =
+        static_cast<int>(std::clamp((bottomRight.lon - topLeft.lon) / step + 2.0, 0.0, 500.0));
+    for (int i = 0; i < lonLines; ++i) {
+        const double lon = (firstLon + i) * step;
         const double x = view.ToScreen(LonLat{lon, view.CenterLonLat().lat}).x();
         painter.drawLine(QPointF(x, area.top()), QPointF(x, area.bottom()));
         painter.drawText(QPointF(x + 3, area.top() + 12), QString::number(lon, 'f', decimals));
     }
-    for (double lat = std::floor(bottomRight.lat / step) * step; lat <= topLeft.lat; lat += step) {
+    const double firstLat = std::floor(bottomRight.lat / step);
+    const int latLines =
+        static_cast<int>(std::clamp((topLeft.lat - bottomRight.lat) / step + 2.0, 0.0, 500.0));
+    for (int i = 0; i < latLines; ++i) {
+        const double lat = (firstLat + i) * step;
         if (std::fabs(lat) > WebMercator::kMaxLat) {
             continue;
         }

@@ -15,13 +15,12 @@ OnlineTileWorker::OnlineTileWorker(QString urlTemplate, QString cacheFolder, QSt
       attribution_(std::move(attribution)) {}
 
 OnlineTileWorker::~OnlineTileWorker() {
-    // Replies belong to the manager; abort them first so that none finishes into a dead worker.
+    // Replies are children of the manager: abort them unheard, then the manager takes them along.
     const auto replies = replies_.keys();
     replies_.clear();
     for (QNetworkReply* reply : replies) {
         reply->disconnect(this);
         reply->abort();
-        delete reply;
     }
     network_.reset();
 }
@@ -41,10 +40,10 @@ QString OnlineTileWorker::TileUrl(const QString& urlTemplate, TileKey key) {
 void OnlineTileWorker::Open() {
     network_ = std::make_unique<QNetworkAccessManager>();
     if (!cacheFolder_.isEmpty()) {
-        auto* cache = new QNetworkDiskCache(network_.get());  // owned by the manager
+        auto cache = std::make_unique<QNetworkDiskCache>();
         cache->setCacheDirectory(cacheFolder_);
-        cache->setMaximumCacheSize(256LL * 1024 * 1024);
-        network_->setCache(cache);
+        cache->setMaximumCacheSize(qint64{256} * 1024 * 1024);
+        network_->setCache(cache.release());  // the manager owns its cache
     }
     network_->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
     network_->setTransferTimeout(kTimeoutMs);

@@ -3,25 +3,24 @@
 namespace tv::carto {
 
 TileSource::TileSource(std::unique_ptr<TileWorker> worker, QObject* parent)
-    : QObject(parent), worker_(worker.release()) {
+    : QObject(parent), worker_(std::move(worker)) {
     qRegisterMetaType<TileKey>();
     qRegisterMetaType<TileResult>();
     thread_.setObjectName(QStringLiteral("carto-tiles"));
     worker_->moveToThread(&thread_);
-    connect(worker_, &TileWorker::Opened, this, &TileSource::OnOpened, Qt::QueuedConnection);
-    connect(worker_, &TileWorker::Fetched, this, &TileSource::OnFetched, Qt::QueuedConnection);
+    connect(worker_.get(), &TileWorker::Opened, this, &TileSource::OnOpened, Qt::QueuedConnection);
+    connect(worker_.get(), &TileWorker::Fetched, this, &TileSource::OnFetched,
+            Qt::QueuedConnection);
     thread_.start();
     QMetaObject::invokeMethod(
-        worker_, [w = worker_] { w->Open(); }, Qt::QueuedConnection);
+        worker_.get(), [w = worker_.get()] { w->Open(); }, Qt::QueuedConnection);
 }
 
 TileSource::~TileSource() {
     // The worker owns sockets, database connections and replies of its own thread: it has to go
     // there, before the thread ends.
-    TileWorker* worker = worker_;
-    worker_ = nullptr;
     QMetaObject::invokeMethod(
-        worker, [worker] { delete worker; }, Qt::BlockingQueuedConnection);
+        worker_.get(), [this] { worker_.reset(); }, Qt::BlockingQueuedConnection);
     thread_.quit();
     thread_.wait();
 }
@@ -32,7 +31,7 @@ void TileSource::Request(TileKey key) {
     }
     pending_.insert(key);
     QMetaObject::invokeMethod(
-        worker_, [w = worker_, key] { w->Fetch(key); }, Qt::QueuedConnection);
+        worker_.get(), [w = worker_.get(), key] { w->Fetch(key); }, Qt::QueuedConnection);
 }
 
 void TileSource::CancelExcept(const QSet<TileKey>& keep) {
@@ -47,7 +46,8 @@ void TileSource::CancelExcept(const QSet<TileKey>& keep) {
     }
     if (dropped) {
         QMetaObject::invokeMethod(
-            worker_, [w = worker_, keep] { w->CancelExcept(keep); }, Qt::QueuedConnection);
+            worker_.get(), [w = worker_.get(), keep] { w->CancelExcept(keep); },
+            Qt::QueuedConnection);
     }
 }
 
@@ -59,8 +59,7 @@ void TileSource::OnOpened(bool ok, const QString& attribution) {
 }
 
 void TileSource::OnFetched(TileKey key, const QImage& image, TileResult result) {
-    // An answer for a request that was cancelled in the meantime is still worth keeping, but it
-    // must not count twice.
+    // An answer for a request that was cancelled in the meantime is still worth keeping.
     pending_.remove(key);
     emit TileArrived(key, image, result);
 }

@@ -43,7 +43,7 @@ class TileSource : public QObject {
     void OnFetched(TileKey key, const QImage& image, TileResult result);
 
     QThread thread_;
-    TileWorker* worker_ = nullptr;  // owned; lives on thread_
+    std::unique_ptr<TileWorker> worker_;  // lives on thread_
     QSet<TileKey> pending_;
     bool opened_ = false;
     bool usable_ = false;

@@ -27,7 +27,7 @@ class TileWorker : public QObject {
     virtual void CancelExcept(const QSet<TileKey>& keep) { Q_UNUSED(keep); }
 
     // Longest accepted encoded tile.
-    static constexpr qint64 kMaxTileBytes = 4 * 1024 * 1024;
+    static constexpr qint64 kMaxTileBytes = qint64{4} * 1024 * 1024;
 
     // Decodes an encoded tile into a drawable image; a null image when it is no picture.
     static QImage Decode(const QByteArray& data);

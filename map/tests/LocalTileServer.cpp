@@ -49,6 +49,9 @@ void LocalTileServer::Serve(QTcpSocket* socket) {
             status = "200 OK";
         }
     }
+    if (silent_) {
+        return;
+    }
     QByteArray response = "HTTP/1.1 " + status +
                           "\r\nContent-Type: image/png\r\nCache-Control: max-age=3600\r\n"
                           "Content-Length: " +

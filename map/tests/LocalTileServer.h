@@ -13,6 +13,8 @@ class LocalTileServer : public QTcpServer {
   public:
     explicit LocalTileServer(QObject* parent = nullptr);
     bool Start();
+    // A silent server takes requests and never answers them.
+    void SetSilent(bool silent) { silent_ = silent; }
     QString UrlTemplate() const;
 
     QList<QString> Paths() const { return paths_; }
@@ -23,6 +25,7 @@ class LocalTileServer : public QTcpServer {
 
     QList<QString> paths_;
     QList<QString> agents_;
+    bool silent_ = false;
 };
 
 }  // namespace tv::carto::test

@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -200,12 +202,18 @@ TEST_F(MapScreen, OnlineTilesComeThroughTheTemplateWithAPoliteAgent) {
         QStringLiteral("/%1/%2/%3.png").arg(kZoom).arg(middle.x).arg(middle.y)));
 
     // A second map over the same tiles is served from the disk cache.
-    const qsizetype served = server.Paths().size();
+    auto servedAtZoom = [&] {
+        const QString prefix = QStringLiteral("/%1/").arg(kZoom);
+        return std::count_if(server.Paths().cbegin(), server.Paths().cend(),
+                             [&](const QString& path) { return path.startsWith(prefix); });
+    };
+    const auto served = servedAtZoom();
+    ASSERT_GE(served, 6);
     ASSERT_EQ(MAP_FreeMap(map_), 0);
     map_ = nullptr;
     Open(server.UrlTemplate());
     ExpectFixtureTiles(Grab());
-    EXPECT_EQ(server.Paths().size(), served);
+    EXPECT_EQ(servedAtZoom(), served);
 }
 
 TEST_F(MapScreen, UnreachableServerLeavesTheGraticule) {
@@ -223,6 +231,26 @@ TEST_F(MapScreen, UnreachableServerLeavesTheGraticule) {
         background += QColor(image.pixel(p)) == kBackground ? 1 : 0;
     }
     EXPECT_GT(background, static_cast<int>(samples.size()) * 8 / 10);
+}
+
+TEST_F(MapScreen, FreeingAMapWithRequestsInFlightIsImmediate) {
+    LocalTileServer server;
+    server.SetSilent(true);
+    ASSERT_TRUE(server.Start());
+    const std::wstring text = Wide(server.UrlTemplate());
+    ASSERT_EQ(MAP_InitMap(0, host_->winId(), 0, L"113.9342806", L"22.5533389", 0, text.c_str(), 1,
+                          L"0,3", &map_),
+              0);
+    ASSERT_TRUE(WaitUntil([&] { return server.Paths().size() >= 4; }));
+    EXPECT_EQ(MAP_IsLoadComplete(map_), 1);
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_EQ(MAP_FreeMap(map_), 0);
+    map_ = nullptr;
+    // Not held up by the 15 s transfer timeout of a tile request.
+    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_EQ(host_->findChild<QWidget*>(QStringLiteral("cartoMap")), nullptr);
+    Pump(100);  // nothing may arrive for the freed map
 }
 
 TEST_F(MapScreen, DrawnTrackFollowsItsPoints) {

@@ -44,9 +44,8 @@ std::vector<NmeaReader::Fix> DemoRoute() {
 DemoWindow::DemoWindow(QString source, int mapType, QWidget* parent)
     : QMainWindow(parent), source_(std::move(source)), mapType_(mapType) {
     setWindowTitle(QStringLiteral("carto-demo"));
-    host_ = new MapHost(this);
-    setCentralWidget(host_);
-    connect(host_, &MapHost::Resized, this, [this] {
+    setCentralWidget(&host_);
+    connect(&host_, &MapHost::Resized, this, [this] {
         if (map_ != nullptr) {
             MAP_MoveWnd(map_);
         }
@@ -72,31 +71,28 @@ DemoWindow::DemoWindow(QString source, int mapType, QWidget* parent)
         }
     });
     bar->addAction(QStringLiteral("Restart"), this, &DemoWindow::Restart);
-    rate_ = new QComboBox(bar);
     for (int rate : {1, 5, 20, 100}) {
-        rate_->addItem(QStringLiteral("%1\u00d7").arg(rate), rate);
+        rate_.addItem(QStringLiteral("%1\u00d7").arg(rate), rate);
     }
-    rate_->setCurrentIndex(1);
-    bar->addWidget(rate_);
+    rate_.setCurrentIndex(1);
+    bar->addWidget(&rate_);
     follow_ = bar->addAction(QStringLiteral("Follow"));
     follow_->setCheckable(true);
     follow_->setChecked(true);
     bar->addSeparator();
-    sources_ = new QComboBox(bar);
-    sources_->addItem(QStringLiteral("Built-in source"), QStringLiteral("default"));
-    sources_->addItem(QStringLiteral("MBTiles file\u2026"));
-    sources_->addItem(QStringLiteral("Tile folder\u2026"));
-    sources_->addItem(QStringLiteral("URL template\u2026"));
-    sources_->addItem(QStringLiteral("No tiles (graticule)"), QStringLiteral("none:"));
+    sources_.addItem(QStringLiteral("Built-in source"), QStringLiteral("default"));
+    sources_.addItem(QStringLiteral("MBTiles file\u2026"));
+    sources_.addItem(QStringLiteral("Tile folder\u2026"));
+    sources_.addItem(QStringLiteral("URL template\u2026"));
+    sources_.addItem(QStringLiteral("No tiles (graticule)"), QStringLiteral("none:"));
     if (source_ != QLatin1String("default")) {
-        sources_->addItem(source_, source_);
-        sources_->setCurrentIndex(sources_->count() - 1);
+        sources_.addItem(source_, source_);
+        sources_.setCurrentIndex(sources_.count() - 1);
     }
-    connect(sources_, &QComboBox::activated, this, &DemoWindow::ChooseSource);
-    bar->addWidget(sources_);
+    connect(&sources_, &QComboBox::activated, this, &DemoWindow::ChooseSource);
+    bar->addWidget(&sources_);
 
-    status_ = new QLabel(this);
-    statusBar()->addWidget(status_, 1);
+    statusBar()->addWidget(&status_, 1);
     timer_.setInterval(100);
     connect(&timer_, &QTimer::timeout, this, &DemoWindow::Step);
 
@@ -114,10 +110,10 @@ void DemoWindow::OpenMap() {
     const std::wstring lon = Degrees(lastLon_);
     const std::wstring lat = Degrees(lastLat_);
     // The host needs its X window before the map can find it.
-    host_->winId();
-    if (MAP_InitMap(mapType_, host_->winId(), 0, lon.c_str(), lat.c_str(), 0, source.c_str(), 1,
+    host_.winId();
+    if (MAP_InitMap(mapType_, host_.winId(), 0, lon.c_str(), lat.c_str(), 0, source.c_str(), 1,
                     L"0,3", &map_) != 0) {
-        status_->setText(QStringLiteral("The map could not be created"));
+        status_.setText(QStringLiteral("The map could not be created"));
         map_ = nullptr;
         return;
     }
@@ -135,7 +131,7 @@ void DemoWindow::OpenMap() {
     if (next_ > 0 && next_ <= fixes_.size()) {
         ShowFix(fixes_[next_ - 1]);
     }
-    status_->setText(QStringLiteral("Map type %1, source %2").arg(mapType_).arg(source_));
+    status_.setText(QStringLiteral("Map type %1, source %2").arg(mapType_).arg(source_));
 }
 
 void DemoWindow::CloseMap() {
@@ -152,7 +148,8 @@ void DemoWindow::CloseMap() {
 
 void DemoWindow::OnMarker(intptr_t user, const wchar_t* text, int32_t event, int32_t /*id*/,
                           intptr_t /*arg*/) {
-    auto* self = reinterpret_cast<DemoWindow*>(user);
+    // The user value is this window, handed over in OpenMap.
+    auto* self = reinterpret_cast<DemoWindow*>(user);  // NOLINT(performance-no-int-to-ptr)
     if (event != MAP_EVENT_MAP_TYPE || text == nullptr) {
         return;
     }
@@ -172,7 +169,7 @@ void DemoWindow::OnMarker(intptr_t user, const wchar_t* text, int32_t event, int
 }
 
 void DemoWindow::ChooseSource(int index) {
-    QString chosen = sources_->itemData(index).toString();
+    QString chosen = sources_.itemData(index).toString();
     if (index == 1) {
         chosen = QFileDialog::getOpenFileName(this, QStringLiteral("MBTiles file"), {},
                                               QStringLiteral("MBTiles (*.mbtiles);;All files (*)"));
@@ -193,14 +190,14 @@ void DemoWindow::ChooseSource(int index) {
 bool DemoWindow::LoadTrack(const QString& path) {
     std::vector<NmeaReader::Fix> fixes;
     if (!NmeaReader::ReadFile(path, fixes) || fixes.empty()) {
-        status_->setText(QStringLiteral("No positions in %1").arg(path));
+        status_.setText(QStringLiteral("No positions in %1").arg(path));
         return false;
     }
     fixes_ = std::move(fixes);
     lastLon_ = fixes_.front().lon;
     lastLat_ = fixes_.front().lat;
     Restart();
-    status_->setText(QStringLiteral("%1: %2 positions").arg(path).arg(fixes_.size()));
+    status_.setText(QStringLiteral("%1: %2 positions").arg(path).arg(fixes_.size()));
     return true;
 }
 
@@ -218,7 +215,7 @@ void DemoWindow::Restart() {
 }
 
 void DemoWindow::Step() {
-    const int rate = rate_->currentData().toInt();
+    const int rate = rate_.currentData().toInt();
     for (int i = 0; i < rate && next_ < fixes_.size(); ++i, ++next_) {
         const auto& fix = fixes_[next_];
         if (map_ != nullptr && track_ != -1) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QComboBox>
+#include <QLabel>
 #include <QMainWindow>
 #include <QString>
 #include <QTimer>
@@ -8,10 +10,9 @@
 #include "NmeaReader.h"
 #include "map.h"
 
-class QComboBox;
-class QLabel;
+#include "MapHost.h"
+
 class QAction;
-class MapHost;
 
 // A window to look at the map engine: opens an NMEA track, plays the vehicle along it, and
 // switches the tile source or map type.
@@ -35,12 +36,13 @@ class DemoWindow : public QMainWindow {
     static void OnMarker(intptr_t user, const wchar_t* text, int32_t event, int32_t id,
                          intptr_t arg);
 
-    MapHost* host_ = nullptr;       // child
-    QComboBox* sources_ = nullptr;  // child
-    QComboBox* rate_ = nullptr;     // child
-    QLabel* status_ = nullptr;      // child
-    QAction* play_ = nullptr;       // child
-    QAction* follow_ = nullptr;     // child
+    // Children of the window, destroyed before it.
+    MapHost host_;
+    QComboBox sources_;
+    QComboBox rate_;
+    QLabel status_;
+    QAction* play_ = nullptr;    // owned by the tool bar
+    QAction* follow_ = nullptr;  // owned by the tool bar
     QTimer timer_;
 
     MAP_HANDLE map_ = nullptr;
