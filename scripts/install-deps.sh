@@ -14,7 +14,7 @@ packages=(
   libx11-dev libxext-dev libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
   libfreetype-dev libfontconfig-dev fonts-dejavu-core libsdl2-dev
   # GUI and map engine
-  qt6-base-dev libqt6sql6-sqlite libqt6svg6
+  qt6-base-dev qt6-qpa-plugins libqt6sql6-sqlite libqt6svg6
   # tests and real clients of what we write
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth x11-apps x11-utils imagemagick
