@@ -206,7 +206,7 @@ TEST_F(MapApi, PickingAMapTypeCallsTheMarkerCallback) {
     ASSERT_EQ(MAP_SetMapMarkerCB(
                   map_, reinterpret_cast<intptr_t>(&seen),
                   [](intptr_t user, const wchar_t* text, int32_t event, int32_t, intptr_t) {
-                      auto* s = reinterpret_cast<Seen*>(user);
+                      auto* s = reinterpret_cast<Seen*>(user);  // NOLINT(performance-no-int-to-ptr)
                       s->texts.emplace_back(text);
                       s->events.push_back(event);
                   }),
@@ -228,11 +228,12 @@ TEST_F(MapApi, PickingAMapTypeCallsTheMarkerCallback) {
 TEST_F(MapApi, TheCallbackMayFreeItsOwnMap) {
     ASSERT_EQ(Open(mbtiles_), 0);
     struct Ctx {
-        MAP_HANDLE* map;
+        MAP_HANDLE* map = nullptr;
         int calls = 0;
     } ctx{&map_};
     ASSERT_EQ(MAP_SetMapMarkerCB(map_, reinterpret_cast<intptr_t>(&ctx),
                                  [](intptr_t user, const wchar_t*, int32_t, int32_t, intptr_t) {
+                                     // NOLINTNEXTLINE(performance-no-int-to-ptr)
                                      auto* c = reinterpret_cast<Ctx*>(user);
                                      ++c->calls;
                                      EXPECT_EQ(MAP_FreeMap(*c->map), 0);
