@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVariant>
+#include <QWheelEvent>
 #include <thread>
 
 #include "MapTestUtil.h"
@@ -130,6 +131,43 @@ TEST_F(MapApi, SetCenterMovesTheMap) {
     EXPECT_NEAR(map->property("centerLon").toDouble(), 114.0, 1e-7);
     EXPECT_EQ(MAP_SetCenter(reinterpret_cast<MAP_HANDLE>(0x10), L"114.0", L"22.5", 0, 0), 1);
     EXPECT_EQ(MAP_SetCenter(nullptr, L"114.0", L"22.5", 0, 0), 1);
+}
+
+TEST_F(MapApi, UserPansAndZooms) {
+    ASSERT_EQ(Open(mbtiles_), 0);
+    ASSERT_EQ(MAP_SetCenter(map_, L"113.9342806", L"22.5533389", 12, 0), 0);
+    QWidget* map = MapOf(host_.get());
+    auto zoom = [&] { return map->property("zoom").toInt(); };
+    auto lon = [&] { return map->property("centerLon").toDouble(); };
+    auto lat = [&] { return map->property("centerLat").toDouble(); };
+
+    // Dragging 100 pixels to the right and 50 down shows what lay west and north.
+    const double degreesPerPixel = 360.0 / (256.0 * 4096.0);
+    QTest::mousePress(map, Qt::LeftButton, {}, QPoint(300, 200));
+    QTest::mouseMove(map, QPoint(350, 225));
+    QTest::mouseMove(map, QPoint(400, 250));
+    QTest::mouseRelease(map, Qt::LeftButton, {}, QPoint(400, 250));
+    EXPECT_NEAR(lon(), kLon - 100 * degreesPerPixel, 1e-9);
+    EXPECT_GT(lat(), kLat);
+
+    // Buttons, double click and wheel.
+    auto* in = host_->findChild<QWidget*>(QStringLiteral("zoomIn"));
+    auto* out = host_->findChild<QWidget*>(QStringLiteral("zoomOut"));
+    ASSERT_NE(in, nullptr);
+    ASSERT_NE(out, nullptr);
+    QTest::mouseClick(in, Qt::LeftButton);
+    EXPECT_EQ(zoom(), 13);
+    QTest::mouseClick(out, Qt::LeftButton);
+    QTest::mouseClick(out, Qt::LeftButton);
+    EXPECT_EQ(zoom(), 11);
+    const double before = lon();
+    QTest::mouseDClick(map, Qt::LeftButton, {}, QPoint(500, 240));
+    EXPECT_EQ(zoom(), 12);
+    EXPECT_GT(lon(), before);  // towards the point clicked, right of the middle
+    QWheelEvent wheel(QPointF(320, 240), map->mapToGlobal(QPointF(320, 240)), {}, QPoint(0, 240),
+                      Qt::NoButton, {}, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(map, &wheel);
+    EXPECT_EQ(zoom(), 14);
 }
 
 TEST_F(MapApi, VehicleIsInsertedNamedSelectedAndUpdated) {
