@@ -18,14 +18,13 @@ std::wstring Degrees(double value) {
 }
 
 // A loop through Shenzhen, for a first look without a file.
-std::vector<NmeaReader::Fix> DemoRoute() {
-    std::vector<NmeaReader::Fix> fixes;
+std::vector<TrackLoader::Fix> DemoRoute() {
+    std::vector<TrackLoader::Fix> fixes;
     const double lon0 = 113.9342806;
     const double lat0 = 22.5533389;
     for (int i = 0; i < 3600; ++i) {
         const double a = i * 2.0 * 3.14159265358979 / 3600.0;
-        NmeaReader::Fix f;
-        f.secondsOfDay = 8 * 3600 + i;
+        TrackLoader::Fix f;
         f.lon = lon0 + 0.03 * std::sin(a) + 0.004 * std::sin(7 * a);
         f.lat = lat0 + 0.02 * std::sin(2 * a);
         fixes.push_back(f);
@@ -33,7 +32,8 @@ std::vector<NmeaReader::Fix> DemoRoute() {
     for (size_t i = 1; i < fixes.size(); ++i) {
         const double dx = (fixes[i].lon - fixes[i - 1].lon) * std::cos(lat0 * 3.14159265 / 180.0);
         const double dy = fixes[i].lat - fixes[i - 1].lat;
-        fixes[i].course = std::fmod(std::atan2(dx, dy) * 180.0 / 3.14159265 + 360.0, 360.0);
+        fixes[i].course =
+            static_cast<int>(std::fmod(std::atan2(dx, dy) * 180.0 / 3.14159265 + 360.0, 360.0));
         fixes[i].speedKmh = std::hypot(dx, dy) * 111.32 * 3600.0;
     }
     return fixes;
@@ -96,6 +96,7 @@ DemoWindow::DemoWindow(QString source, int mapType, QWidget* parent)
     timer_.setInterval(100);
     connect(&timer_, &QTimer::timeout, this, &DemoWindow::Step);
 
+    connect(&loader_, &TrackLoader::Loaded, this, &DemoWindow::OnTrackLoaded);
     fixes_ = DemoRoute();
     resize(1024, 720);
     OpenMap();
@@ -187,18 +188,24 @@ void DemoWindow::ChooseSource(int index) {
     OpenMap();
 }
 
-bool DemoWindow::LoadTrack(const QString& path) {
-    std::vector<NmeaReader::Fix> fixes;
-    if (!NmeaReader::ReadFile(path, fixes) || fixes.empty()) {
-        status_.setText(QStringLiteral("No positions in %1").arg(path));
-        return false;
+void DemoWindow::LoadTrack(const QString& path) {
+    if (!loader_.Start(path)) {
+        status_.setText(QStringLiteral("Cannot read %1").arg(path));
+        return;
     }
-    fixes_ = std::move(fixes);
+    status_.setText(QStringLiteral("Reading %1\u2026").arg(path));
+}
+
+void DemoWindow::OnTrackLoaded(const QString& path, const std::vector<TrackLoader::Fix>& fixes) {
+    if (fixes.empty()) {
+        status_.setText(QStringLiteral("No positions in %1").arg(path));
+        return;
+    }
+    fixes_ = fixes;
     lastLon_ = fixes_.front().lon;
     lastLat_ = fixes_.front().lat;
     Restart();
     status_.setText(QStringLiteral("%1: %2 positions").arg(path).arg(fixes_.size()));
-    return true;
 }
 
 void DemoWindow::Restart() {
@@ -233,7 +240,7 @@ void DemoWindow::Step() {
     }
 }
 
-void DemoWindow::ShowFix(const NmeaReader::Fix& fix) {
+void DemoWindow::ShowFix(const TrackLoader::Fix& fix) {
     lastLon_ = fix.lon;
     lastLat_ = fix.lat;
     if (map_ == nullptr) {
@@ -246,17 +253,15 @@ void DemoWindow::ShowFix(const NmeaReader::Fix& fix) {
         MAP_SetVehicleName(map_, 0, L"Demo vehicle");
         MAP_SelectVehicle(map_, 0);
     }
-    const int sector = (static_cast<int>(fix.course) + 22) / 45 % 8;
+    const int sector = (fix.course + 22) / 45 % 8;
     const QString speed = QString::asprintf("%.01f km/h", fix.speedKmh);
-    const int64_t s = fix.secondsOfDay;
-    const QString tip =
-        QStringLiteral(
-            "<span class ='b'>Time:</span>%1<br/><span class ='b'>Speed:</span>%2<br/>"
-            "<span class ='b'>Position:</span>%3, %4")
-            .arg(QString::asprintf("%02lld:%02lld:%02lld", static_cast<long long>(s / 3600),
-                                   static_cast<long long>(s / 60 % 60),
-                                   static_cast<long long>(s % 60)),
-                 speed, QString::fromStdWString(lon), QString::fromStdWString(lat));
+    const QString tip = QStringLiteral(
+                            "<span class ='b'>Position:</span>%1 of %2<br/>"
+                            "<span class ='b'>Speed:</span>%3<br/>"
+                            "<span class ='b'>Location:</span>%4, %5")
+                            .arg(next_)
+                            .arg(fixes_.size())
+                            .arg(speed, QString::fromStdWString(lon), QString::fromStdWString(lat));
     MAP_UpdateVehicle(map_, 0, lon.c_str(), lat.c_str(), sector, 0, speed.toStdWString().c_str(),
                       L"", tip.toStdWString().c_str());
     if (follow_->isChecked()) {

@@ -7,7 +7,7 @@
 #include <QTimer>
 #include <vector>
 
-#include "NmeaReader.h"
+#include "TrackLoader.h"
 #include "map.h"
 
 #include "MapHost.h"
@@ -24,7 +24,8 @@ class DemoWindow : public QMainWindow {
     DemoWindow(const DemoWindow&) = delete;
     DemoWindow& operator=(const DemoWindow&) = delete;
 
-    bool LoadTrack(const QString& path);
+    // Starts loading a track; it plays from the start once read.
+    void LoadTrack(const QString& path);
 
   private:
     void OpenMap();
@@ -32,7 +33,8 @@ class DemoWindow : public QMainWindow {
     void ChooseSource(int index);
     void Step();
     void Restart();
-    void ShowFix(const NmeaReader::Fix& fix);
+    void OnTrackLoaded(const QString& path, const std::vector<TrackLoader::Fix>& fixes);
+    void ShowFix(const TrackLoader::Fix& fix);
     static void OnMarker(intptr_t user, const wchar_t* text, int32_t event, int32_t id,
                          intptr_t arg);
 
@@ -44,13 +46,14 @@ class DemoWindow : public QMainWindow {
     QAction* play_ = nullptr;    // owned by the tool bar
     QAction* follow_ = nullptr;  // owned by the tool bar
     QTimer timer_;
+    TrackLoader loader_;
 
     MAP_HANDLE map_ = nullptr;
     int32_t track_ = -1;
     bool vehicle_ = false;
     QString source_;
     int mapType_ = 0;
-    std::vector<NmeaReader::Fix> fixes_;
+    std::vector<TrackLoader::Fix> fixes_;
     size_t next_ = 0;
     double lastLon_ = 113.9342806;
     double lastLat_ = 22.5533389;

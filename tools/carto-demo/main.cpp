@@ -1,9 +1,11 @@
-// carto-demo [--source <default|file.mbtiles|folder|url template>] [--type N] [track.nmea]
+// carto-demo [--source <default|file.mbtiles|folder|url template>] [--type N] [--play]
+//             [track.nmea]
 #include <QApplication>
 #include <QCommandLineParser>
 #include <memory>
 
 #include "DemoWindow.h"
+#include "gpssavefile.h"
 #include "map.h"
 
 int main(int argc, char** argv) {
@@ -28,6 +30,7 @@ int main(int argc, char** argv) {
     parser.process(app);
 
     MAP_Initialize();
+    GPSSAVEFILE_Initialize();
     int result = 0;
     {
         DemoWindow window(parser.value(source), parser.value(type).toInt());
@@ -47,6 +50,7 @@ int main(int argc, char** argv) {
         }
         result = QApplication::exec();
     }
+    GPSSAVEFILE_UnInitialize();
     MAP_UnInitialize();
     return result;
 }
