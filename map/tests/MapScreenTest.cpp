@@ -69,7 +69,11 @@ class MapScreen : public ::testing::Test {
     }
 
     QImage Grab() {
-        Pump(150);  // let the last repaint reach the X server
+        Pump(150);
+        // Paint now: the image goes out on the connection that the grab reads back on.
+        if (QWidget* map = host_->findChild<QWidget*>(QStringLiteral("cartoMap"))) {
+            map->repaint();
+        }
         return host_->screen()
             ->grabWindow(host_->winId())
             .toImage()
