@@ -17,7 +17,7 @@ using tv::carto::GeoConvert;
 using tv::carto::LonLat;
 using tv::carto::MapInstance;
 using tv::carto::MapWidget;
-using tv::carto::SourceSpec;
+using tv::carto::SourceChoice;
 using tv::carto::WideText;
 
 namespace {
@@ -116,8 +116,8 @@ TV_API int32_t MAP_InitMap(int32_t mapType, uintptr_t hostWnd, int32_t /*reserve
     MapInstance::Options options;
     options.mapType = mapType;
     options.center = *center;
-    options.source = SourceSpec::Resolve(mapType, WideText::ToQString(source),
-                                         QString::fromStdString(tv::ExeFolder()));
+    options.source = SourceChoice::Resolve(mapType, WideText::ToQString(source),
+                                           QString::fromStdString(tv::ExeFolder()));
     options.showControls = showControls != 0;
     options.types = TypeList(WideText::ToQString(typeList), mapType);
     TV_LOG(3, "MAP_InitMap type %d source kind %d %s", mapType,

@@ -6,7 +6,7 @@
 
 #include "map.h"
 #include "map/MapWidget.h"
-#include "map/SourceSpec.h"
+#include "map/SourceChoice.h"
 
 namespace tv::carto {
 
@@ -17,7 +17,7 @@ class MapInstance {
         int mapType = 0;
         LonLat center;
         int zoom = 15;
-        SourceSpec source;
+        SourceChoice source;
         bool showControls = true;
         QList<int> types;
     };

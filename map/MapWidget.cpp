@@ -7,7 +7,7 @@
 #include <QWheelEvent>
 
 #include "map/ScaleBar.h"
-#include "map/SourceSpec.h"
+#include "map/SourceChoice.h"
 #include "map/TrackPainter.h"
 
 namespace tv::carto {
@@ -57,7 +57,7 @@ void MapWidget::SetSource(std::unique_ptr<TileWorker> worker) {
 void MapWidget::SetTypeChoices(const QList<int>& types, int current) {
     typePicker_->clear();
     for (int type : types) {
-        typePicker_->addItem(SourceSpec::TypeName(type), type);
+        typePicker_->addItem(SourceChoice::TypeName(type), type);
     }
     const int index = typePicker_->findData(current);
     if (index >= 0) {

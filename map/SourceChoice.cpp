@@ -1,4 +1,4 @@
-#include "map/SourceSpec.h"
+#include "map/SourceChoice.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -19,18 +19,18 @@ bool IsTemplate(const QString& text) {
            text.contains(QLatin1String("{y}"));
 }
 
-SourceSpec FromPath(const QString& path) {
+SourceChoice FromPath(const QString& path) {
     const QFileInfo info(path);
     if (info.isDir()) {
-        return {SourceSpec::Kind::Folder, info.absoluteFilePath(), {}};
+        return {SourceChoice::Kind::Folder, info.absoluteFilePath(), {}};
     }
     if (info.isFile()) {
-        return {SourceSpec::Kind::Mbtiles, info.absoluteFilePath(), {}};
+        return {SourceChoice::Kind::Mbtiles, info.absoluteFilePath(), {}};
     }
     return {};
 }
 
-SourceSpec BuiltIn(int mapType, const QString& programFolder) {
+SourceChoice BuiltIn(int mapType, const QString& programFolder) {
     if (!programFolder.isEmpty()) {
         const QDir mapFolder(QDir(programFolder).filePath(QStringLiteral("Map")));
         const QString base = mapFolder.filePath(QString::number(mapType));
@@ -45,13 +45,14 @@ SourceSpec BuiltIn(int mapType, const QString& programFolder) {
     if (mapType == 3 || qEnvironmentVariableIsSet("TARNVIEW_MAP_OFFLINE")) {
         return {};
     }
-    return {SourceSpec::Kind::Online, QString::fromLatin1(kOsmTemplate),
+    return {SourceChoice::Kind::Online, QString::fromLatin1(kOsmTemplate),
             QString::fromUtf8(kOsmAttribution)};
 }
 
 }  // namespace
 
-SourceSpec SourceSpec::Resolve(int mapType, const QString& source, const QString& programFolder) {
+SourceChoice SourceChoice::Resolve(int mapType, const QString& source,
+                                   const QString& programFolder) {
     const QString text = source.trimmed();
     if (text.isEmpty() || text.compare(QLatin1String("default"), Qt::CaseInsensitive) == 0 ||
         text.endsWith(QLatin1String(".html"), Qt::CaseInsensitive) ||
@@ -64,7 +65,7 @@ SourceSpec SourceSpec::Resolve(int mapType, const QString& source, const QString
     return FromPath(text);
 }
 
-QString SourceSpec::TypeName(int mapType) {
+QString SourceChoice::TypeName(int mapType) {
     switch (mapType) {
         case 0:
             return QStringLiteral("Street map");
@@ -75,7 +76,7 @@ QString SourceSpec::TypeName(int mapType) {
     }
 }
 
-std::unique_ptr<TileWorker> SourceSpec::CreateWorker() const {
+std::unique_ptr<TileWorker> SourceChoice::CreateWorker() const {
     switch (kind) {
         case Kind::Online: {
             const QString cache =

@@ -8,7 +8,7 @@
 namespace tv::carto {
 
 // Where the tiles of a map come from, decided from the map type and the source text.
-struct SourceSpec {
+struct SourceChoice {
     enum class Kind { None, Online, Folder, Mbtiles };
     Kind kind = Kind::None;
     QString location;  // URL template, folder or file
@@ -19,7 +19,7 @@ struct SourceSpec {
     // template (none when TARNVIEW_MAP_OFFLINE is set). A text with "{z}", "{x}" and "{y}" is an
     // online template; an existing file an MBTiles file; an existing folder a tile folder. Anything
     // else gives no source: the map shows its background.
-    static SourceSpec Resolve(int mapType, const QString& source, const QString& programFolder);
+    static SourceChoice Resolve(int mapType, const QString& source, const QString& programFolder);
     // Display name of a map type for the picker.
     static QString TypeName(int mapType);
 
