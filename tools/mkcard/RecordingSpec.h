@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "AudioCodec.h"
+#include "GpsRoute.h"
+#include "InfoChunkBuilder.h"
+
+namespace mkcard {
+
+// Where the record information sits: in the main AVI header (early firmware), or in a LIST INFO
+// behind the frames with the full 244-byte block or the older 187-byte one.
+enum class RecordInfoVariant {
+    InAviHeader,
+    InfoList,
+    InfoListShort,
+};
+
+// Everything that makes one recording file.
+struct RecordingSpec {
+    std::filesystem::path path;
+    int64_t startTime = 0;  // seconds since 1970 on the recorder's clock
+    int seconds = 4;
+    int fps = 25;
+    int width = 176;  // of one camera picture
+    int height = 144;
+    int cameras = 1;  // 1, or 2 side by side, or 4 in a 2 x 2 mosaic (composite recordings)
+    int channel = 0;  // 0-based channel of the (first) camera
+    bool composite = false;
+    bool alarm = false;
+    AudioCodec audio = AudioCodec::MuLaw;
+    int audioChannels = 1;  // audio sub-channels 0 .. n-1, in chunks 01wb .. 0<n>wb
+    InfoMode info = InfoMode::None;
+    GpsRegion region = GpsRegion::NorthEast;
+    int voidSeconds = 0;
+    int voidEvery = 0;
+    std::string password;  // empty: not protected
+    RecordInfoVariant infoVariant = RecordInfoVariant::InAviHeader;
+    bool cutOff = false;  // header says incomplete and the file has no index
+    int keyInterval = 0;  // frames between key frames; 0 means one second
+    int crf = 26;
+    int uniqueSeconds = 0;  // long recordings: encode this many seconds and repeat them
+};
+
+}  // namespace mkcard
