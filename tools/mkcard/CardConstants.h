@@ -7,7 +7,7 @@
 namespace mkcard {
 
 // DES key under which the recorders encipher a recording's password (8 printable characters).
-inline constexpr std::string_view kPasswordKey = "Tv7#bR1o";
+inline constexpr std::string_view kPasswordKey = "Tv8rK3qZ";
 // Three-character tag of watermarked data blocks.
 inline constexpr std::string_view kWatermarkTag = "TVW";
 // Password of the protected recordings on the sample card.

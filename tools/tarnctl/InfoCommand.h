@@ -1,0 +1,19 @@
+#pragma once
+
+#include "Command.h"
+
+namespace tarnctl {
+
+// tarnctl info FILE: record header, record information (never the password), audio format,
+// frame rate, and the frame counts found by reading the whole recording.
+class InfoCommand : public Command {
+  public:
+    std::string_view Name() const override { return "info"; }
+    std::string_view Synopsis() const override {
+        return "[--json] [--password P] [--channel N] FILE\n"
+               "                        record header and information, audio, fps, frame counts";
+    }
+    int Run(const std::vector<std::string>& args) override;
+};
+
+}  // namespace tarnctl

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "avfile.h"
+
+namespace tarnctl {
+
+// One recording opened through the plug-in, closed when the object goes.
+class RecordingHandle {
+  public:
+    RecordingHandle() = default;
+    ~RecordingHandle();
+    RecordingHandle(const RecordingHandle&) = delete;
+    RecordingHandle& operator=(const RecordingHandle&) = delete;
+
+    // Opens path for channel; with a password the plug-in checks it (result 2 when wrong),
+    // without one a protected recording opens unchecked. Returns the plug-in's result.
+    int Open(const std::string& path, int channel, const std::optional<std::string>& password);
+    void Close();
+
+    AVFILE_HANDLE Handle() const { return handle_; }
+
+    // The channel a recorder gives a file by its leading digit (1-8 mean 0-7), else 0.
+    static int ChannelOfName(const std::string& path);
+
+  private:
+    AVFILE_HANDLE handle_ = nullptr;
+};
+
+}  // namespace tarnctl
