@@ -1,6 +1,7 @@
 #include "ListCommand.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "Arguments.h"
