@@ -1,5 +1,6 @@
 #include "RecordingHandle.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace tarnctl {
@@ -18,7 +19,8 @@ int RecordingHandle::Open(const std::string& path, int channel,
     std::memcpy(record.path, path.c_str(), path.size() + 1);
     PasswordEntry entry{};
     if (password) {
-        std::strncpy(entry.password, password->c_str(), sizeof entry.password);
+        std::memcpy(entry.password, password->data(),
+                    std::min(password->size(), sizeof entry.password));
     }
     AVFILE_HANDLE opened = nullptr;
     const int result = AVFILE_FEOpenFile(&record, channel, password ? &entry : nullptr,
