@@ -44,10 +44,13 @@ void JsonWriter::BeforeValue() {
     }
     if (!hasElement_.empty()) {
         if (hasElement_.back()) {
-            text_ += ",";
+            text_ += hasElement_.size() == 1 ? "," : ", ";
         }
         hasElement_.back() = true;
-        text_ += "\n";
+        // Records of the outermost array go one to a line.
+        if (hasElement_.size() == 1) {
+            text_ += "\n";
+        }
     }
 }
 
@@ -74,7 +77,7 @@ JsonWriter& JsonWriter::BeginArray() {
 JsonWriter& JsonWriter::EndArray() {
     const bool any = hasElement_.back();
     hasElement_.pop_back();
-    text_ += any ? "\n]" : "]";
+    text_ += any && hasElement_.empty() ? "\n]" : "]";
     return *this;
 }
 

@@ -7,7 +7,7 @@
 
 namespace tarnctl {
 
-// Builds one JSON document in memory, one value per line for arrays of records. Keys and
+// Builds one JSON document in memory, one record a line in the outermost array. Keys and
 // values are written in call order; the caller keeps objects and arrays balanced.
 class JsonWriter {
   public:
