@@ -1,0 +1,103 @@
+#include "TestCard.h"
+
+#include "mkcard/CardConstants.h"
+#include "mkcard/CardLayout.h"
+#include "mkcard/RecordingName.h"
+#include "mkcard/RecordingWriter.h"
+
+namespace cardtest {
+
+using mkcard::AudioCodec;
+using mkcard::GpsRegion;
+using mkcard::InfoMode;
+using mkcard::RecordInfoVariant;
+using mkcard::RecordingName;
+using mkcard::RecordingSpec;
+
+TestCard::Recording TestCard::Write(const RecordingSpec& spec) {
+    std::filesystem::create_directories(spec.path.parent_path());
+    return Recording{spec, mkcard::RecordingWriter::Write(spec, true)};
+}
+
+RecordingSpec TestCard::Spec(const std::filesystem::path& path, int64_t start, int seconds) {
+    RecordingSpec spec;
+    spec.path = path;
+    spec.startTime = start;
+    spec.seconds = seconds;
+    return spec;
+}
+
+TestCard::TestCard() {
+    const auto& root = folder_.Path();
+    int64_t t = mkcard::CardLayout::BaseTime();
+    auto add = [&](const std::string& key, RecordingSpec spec) {
+        recordings_.emplace(key, Write(spec));
+    };
+    auto named = [&](int channel, int type, int fps) {
+        t += 600;  // ten minutes apart: no two group
+        return Spec(root / RecordingName::FormA(channel, t, type, fps), t, 4);
+    };
+
+    RecordingSpec plain = named(0, 0, 25);
+    plain.info = InfoMode::GpsAccel;
+    add("plain", plain);
+
+    RecordingSpec locked = named(0, 0, 25);
+    locked.info = InfoMode::GpsAccel;
+    locked.password = std::string(mkcard::kSamplePassword);
+    add("protected", locked);
+    RecordingSpec lockedInfo = named(1, 0, 25);
+    lockedInfo.channel = 1;
+    lockedInfo.info = InfoMode::GpsAccel;
+    lockedInfo.password = std::string(mkcard::kSamplePassword);
+    lockedInfo.infoVariant = RecordInfoVariant::InfoList;
+    add("protected_info", lockedInfo);
+
+    RecordingSpec composite = named(0, 0, 25);
+    composite.composite = true;
+    composite.cameras = 4;
+    composite.audioChannels = 4;
+    composite.info = InfoMode::GpsAccel;
+    composite.region = GpsRegion::SouthWest;
+    composite.voidSeconds = 1;
+    add("composite", composite);
+
+    RecordingSpec alaw = named(0, 0, 30);
+    alaw.fps = 30;
+    alaw.audio = AudioCodec::ALaw;
+    alaw.info = InfoMode::Gps;
+    alaw.region = GpsRegion::NorthWest;
+    alaw.voidSeconds = 1;
+    alaw.voidEvery = 2;
+    alaw.infoVariant = RecordInfoVariant::InfoList;
+    add("alaw30", alaw);
+
+    RecordingSpec aac = named(0, 1, 25);
+    aac.alarm = true;
+    aac.audio = AudioCodec::Aac;
+    aac.info = InfoMode::GpsShort;
+    aac.region = GpsRegion::SouthEast;
+    add("aac", aac);
+
+    t += 600;
+    RecordingSpec pcm = Spec(root / RecordingName::FormB(0, t), t, 4);
+    pcm.audio = AudioCodec::RawPcm;
+    pcm.info = InfoMode::AccelOnly;
+    pcm.infoVariant = RecordInfoVariant::InfoListShort;
+    add("pcm", pcm);
+
+    RecordingSpec adpcm = named(0, 0, 25);
+    adpcm.audio = AudioCodec::VoiceAdpcm;
+    add("adpcm", adpcm);
+    RecordingSpec g726 = named(0, 0, 25);
+    g726.audio = AudioCodec::VoiceG726;
+    add("g726", g726);
+
+    RecordingSpec cutoff = named(0, 1, 25);
+    cutoff.alarm = true;
+    cutoff.cutOff = true;
+    cutoff.info = InfoMode::GpsAccel;
+    add("cutoff", cutoff);
+}
+
+}  // namespace cardtest
