@@ -23,16 +23,16 @@ struct PipeCloser {
     void operator()(std::FILE* pipe) const { pclose(pipe); }
 };
 
-struct Run {
+struct FfmpegRun {
     int status = -1;
     std::string errors;
 };
 
 // Pipes the stream into `ffmpeg -f h264 -i - -f null -` and collects its error output.
-Run DecodeWithFfmpeg(const std::vector<uint8_t>& stream, const std::filesystem::path& errors) {
+FfmpegRun DecodeWithFfmpeg(const std::vector<uint8_t>& stream, const std::filesystem::path& errors) {
     const std::string command = "ffmpeg -nostdin -hide_banner -v error -f h264 -i - -f null - 2>" +
                                 errors.string();
-    Run run;
+    FfmpegRun run;
     std::FILE* pipe = popen(command.c_str(), "w");
     if (pipe == nullptr) {
         return run;
@@ -91,7 +91,7 @@ TEST(ProtectedDecodeTest, DecipheredKeyFramesDecodeLikeTheOriginal) {
     ASSERT_FALSE(clear.empty());
     ASSERT_FALSE(deciphered.empty());
 
-    const Run run = DecodeWithFfmpeg(deciphered, folder.Path() / "errors.txt");
+    const FfmpegRun run = DecodeWithFfmpeg(deciphered, folder.Path() / "errors.txt");
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.errors, "");
 
@@ -111,7 +111,7 @@ TEST(ProtectedDecodeTest, DecipheredKeyFramesDecodeLikeTheOriginal) {
             stored.insert(stored.end(), chunk.payload.begin(), chunk.payload.end());
         }
     }
-    const Run raw = DecodeWithFfmpeg(stored, folder.Path() / "raw-errors.txt");
+    const FfmpegRun raw = DecodeWithFfmpeg(stored, folder.Path() / "raw-errors.txt");
     EXPECT_NE(raw.errors, "");
     AVFILE_UnInitialize();
 }
