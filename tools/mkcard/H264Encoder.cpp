@@ -59,7 +59,7 @@ H264Encoder::H264Encoder(const H264Settings& settings) : settings_(settings) {
         "keyint=" + std::to_string(settings.keyInterval) +
         ":min-keyint=" + std::to_string(settings.keyInterval) +
         ":scenecut=0:bframes=0:rc-lookahead=0:sync-lookahead=0:sliced-threads=0:threads=1"
-        ":repeat-headers=1:aud=" +
+        ":repeat-headers=1:log=-1:aud=" +
         (settings.accessUnitDelimiters ? "1" : "0");
     av_opt_set(c->priv_data, "x264-params", params.c_str(), 0);
     if (const int error = avcodec_open2(c, codec, nullptr); error < 0) {

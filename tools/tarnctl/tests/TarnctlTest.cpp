@@ -1,0 +1,174 @@
+// tarnctl as a user runs it, on the sample card written into a temporary folder.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "mkcard/CardLayout.h"
+#include "mkcard/CardWriter.h"
+
+namespace {
+
+struct Result {
+    int code = -1;
+    std::string out;
+    std::string err;
+};
+
+class TarnctlTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        root_ = std::filesystem::temp_directory_path() /
+                ("tarnctl-test-" + std::to_string(::getpid()));
+        mkcard::CardWriter writer(root_ / "card", true, nullptr);
+        writer.WriteRecordings(mkcard::CardLayout::SampleCard(root_ / "card", 4));
+        writer.Finish();
+        std::ofstream(root_ / "garbage.avi") << std::string(5000, 'g');
+    }
+    static void TearDownTestSuite() { std::filesystem::remove_all(root_); }
+
+    static Result Run(const std::string& arguments) {
+        const auto errors = root_ / "stderr.txt";
+        const std::string command = std::string(TARNCTL_PATH) + " " + arguments + " 2>" +
+                                    errors.string();
+        Result result;
+        std::FILE* pipe = popen(command.c_str(), "r");
+        if (pipe == nullptr) {
+            return result;
+        }
+        char buffer[4096];
+        size_t n = 0;
+        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
+            result.out.append(buffer, n);
+        }
+        const int status = pclose(pipe);
+        result.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        std::ifstream in(errors);
+        result.err.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        return result;
+    }
+    static std::string Card(const std::string& relative = "") {
+        return (root_ / "card" / relative).string();
+    }
+    static size_t Lines(const std::string& text, const std::string& prefix = "") {
+        size_t count = 0;
+        size_t at = 0;
+        while (at < text.size()) {
+            const size_t end = text.find('\n', at);
+            if (text.compare(at, prefix.size(), prefix) == 0) {
+                ++count;
+            }
+            at = end == std::string::npos ? text.size() : end + 1;
+        }
+        return count;
+    }
+
+    static std::filesystem::path root_;
+};
+std::filesystem::path TarnctlTest::root_;
+
+TEST_F(TarnctlTest, ExitCodesAndMessages) {
+    struct Case {
+        std::string arguments;
+        int code;
+        const char* message;  // expected in stderr
+    };
+    const std::string locked = Card("20260315_1/1_20260315-101000_1025h.avi");
+    const Case cases[] = {
+        {"", 3, "usage"},
+        {"fly", 3, "unknown command"},
+        {"days", 3, "one folder"},
+        {"days " + Card("missing"), 1, "no such folder"},
+        {"list " + Card("missing"), 1, "no such folder"},
+        {"info", 3, "one recording file"},
+        {"info " + Card("missing.avi"), 1, "no such file"},
+        {"info " + (root_ / "garbage.avi").string(), 1, "not a recording"},
+        {"info --password 0000 " + locked, 2, "wrong password"},
+        {"frames --audio 9 " + locked, 3, "--audio"},
+        {"gps --colour " + locked, 3, "unknown option"},
+        {"info --channel x " + locked, 3, "whole number"},
+    };
+    for (const Case& c : cases) {
+        const Result r = Run(c.arguments);
+        EXPECT_EQ(r.code, c.code) << c.arguments;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.arguments << ": " << r.err;
+    }
+}
+
+TEST_F(TarnctlTest, DaysAndList) {
+    Result r = Run("days " + Card());
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(Lines(r.out, "2026-03-1"), 4u) << r.out;
+    EXPECT_NE(r.out.find("2026-03-15  " + Card("20260315_1/")), std::string::npos) << r.out;
+
+    r = Run("days --json " + Card());
+    ASSERT_EQ(r.code, 0);
+    EXPECT_EQ(r.out.front(), '[');
+    EXPECT_EQ(Lines(r.out, "{\"year\": 2026, \"month\": 3, "), 4u) << r.out;
+
+    r = Run("list " + Card());
+    ASSERT_EQ(r.code, 0) << r.err;
+    // Fourteen periods; the four cameras of the first one are one period, the channel digit 9
+    // is not a recording.
+    EXPECT_EQ(Lines(r.out, "2026-03-1"), 14u) << r.out;
+    EXPECT_NE(r.out.find("2026-03-14 08:15:00    4.000 s  type 0  channels 0,1,2,3\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(Lines(r.out, "    "), 17u);
+    EXPECT_NE(r.out.find("channels 0  composite"), std::string::npos);
+    EXPECT_EQ(r.out.find("9_2026"), std::string::npos);
+
+    r = Run("list --json " + Card("2026-03-14"));
+    ASSERT_EQ(r.code, 0);
+    EXPECT_EQ(Lines(r.out, "{\"start\": "), 5u) << r.out;
+    EXPECT_NE(r.out.find("\"type\": 1"), std::string::npos);
+}
+
+TEST_F(TarnctlTest, InfoFramesAndGps) {
+    const std::string locked = Card("20260315_1/1_20260315-101000_1025h.avi");
+    Result r = Run("info --json --password 2718 " + locked);
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("\"protected\": true"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\"video\": 100, \"key\": 4, \"audio\": 100, \"info\": 4"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.out.find("2718"), std::string::npos) << "the password is never shown";
+
+    r = Run("info " + Card("2026-03-14/video/1_20260314-090000_1030h.avi"));
+    ASSERT_EQ(r.code, 0);
+    EXPECT_NE(r.out.find("frame rate      30 fps"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("G.711 A-law"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("from INFO: licence \"TV-LIC-100\""), std::string::npos) << r.out;
+
+    const std::string composite = Card("20260315_1/1_20260315-100000_1025h.avi");
+    r = Run("frames " + composite);
+    ASSERT_EQ(r.code, 0);
+    EXPECT_EQ(Lines(r.out), 204u);
+    EXPECT_EQ(Lines(r.out, "     0  key    ch 0  2026-03-15 10:00:00.000000"), 1u) << r.out;
+    r = Run("frames --json --audio 3 " + composite);
+    ASSERT_EQ(r.code, 0);
+    EXPECT_NE(r.out.find("{\"index\": 2, \"type\": \"audio\", \"channel\": 3, \"time_us\": null, "
+                         "\"length\": 320, \"key\": false}"),
+              std::string::npos)
+        << r.out.substr(0, 400);
+    r = Run("frames --info-only " + composite);
+    ASSERT_EQ(r.code, 0);
+    EXPECT_EQ(Lines(r.out), 4u);
+
+    r = Run("gps " + Card("2026-03-14/video/1_20260314-090000_1030h.avi"));
+    ASSERT_EQ(r.code, 0);
+    EXPECT_EQ(Lines(r.out, "2026-03-14 09:00:0"), 4u) << r.out;
+    EXPECT_NE(r.out.find(" W  "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("no fix"), std::string::npos) << r.out;
+    r = Run("gps --json " + composite);
+    ASSERT_EQ(r.code, 0);
+    EXPECT_NE(r.out.find("\"latitude\": -34."), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\"accel\": [["), std::string::npos) << r.out;
+}
+
+}  // namespace
