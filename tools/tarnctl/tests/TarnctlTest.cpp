@@ -113,9 +113,9 @@ TEST_F(TarnctlTest, DaysAndList) {
 
     r = Run("list " + Card());
     ASSERT_EQ(r.code, 0) << r.err;
-    // Fourteen periods; the four cameras of the first one are one period, the channel digit 9
-    // is not a recording.
-    EXPECT_EQ(Lines(r.out, "2026-03-1"), 14u) << r.out;
+    // Thirteen periods in seventeen files: the four cameras of the first one are one period,
+    // the protected pair another; the channel digit 9 is not a recording.
+    EXPECT_EQ(Lines(r.out, "2026-03-1"), 13u) << r.out;
     EXPECT_NE(r.out.find("2026-03-14 08:15:00    4.000 s  type 0  channels 0,1,2,3\n"),
               std::string::npos)
         << r.out;
