@@ -14,7 +14,7 @@ namespace cardtest {
 // Decodes H.264 access units one by one with libavcodec and hands back the luma plane, so
 // tests can read the frame counter burnt into the pictures.
 class H264TestDecoder {
-public:
+  public:
     struct Picture {
         int width = 0;
         int height = 0;
@@ -30,7 +30,7 @@ public:
     // give one picture per access unit at once).
     std::optional<Picture> Decode(const uint8_t* data, size_t size);
 
-private:
+  private:
     struct Deleter {
         void operator()(AVCodecContext* context) const;
         void operator()(AVFrame* frame) const;

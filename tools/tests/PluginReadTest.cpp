@@ -24,7 +24,7 @@ namespace {
 const std::string kPassword(mkcard::kSamplePassword);
 
 class PluginReadTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         AVFILE_Initialize();
         card_ = std::make_unique<TestCard>();
@@ -216,7 +216,9 @@ TEST_F(PluginReadTest, FileInformation) {
         int32_t alarm;
     };
     const Case cases[] = {
-        {"plain", 0, 25, 0}, {"alaw30", 0, 30, 0}, {"aac", 0, 25, 1},
+        {"plain", 0, 25, 0},
+        {"alaw30", 0, 30, 0},
+        {"aac", 0, 25, 1},
         {"pcm", 0, 25, 0},  // name form B: 25 by the name
         {"protected_info", 1, 25, 0},
     };
@@ -248,9 +250,11 @@ TEST_F(PluginReadTest, FileInformation) {
         uint8_t block[AVFILE_IO_NAME_SIZE];
         std::memset(block, 0xee, sizeof block);
         EXPECT_EQ(AVFILE_FEGetTerminalInfo(open.handle(), block), 1);
-        EXPECT_TRUE(std::all_of(block, block + AVFILE_TERMINAL_INFO_SIZE, [](uint8_t b) { return b == 0; }));
+        EXPECT_TRUE(std::all_of(block, block + AVFILE_TERMINAL_INFO_SIZE,
+                                [](uint8_t b) { return b == 0; }));
         EXPECT_EQ(AVFILE_FEGetIOName(open.handle(), block), 1);
-        EXPECT_TRUE(std::all_of(block, block + AVFILE_IO_NAME_SIZE, [](uint8_t b) { return b == 0; }));
+        EXPECT_TRUE(
+            std::all_of(block, block + AVFILE_IO_NAME_SIZE, [](uint8_t b) { return b == 0; }));
     }
 }
 
@@ -433,7 +437,7 @@ TEST_F(PluginReadTest, SeeksLandOnKeyFrames) {
         const char* what;
         int64_t offsetUs;  // from the start
         int result;
-        int frame;         // counter of the next video frame, -1 for the end
+        int frame;  // counter of the next video frame, -1 for the end
     };
     // Key frames every 25 frames (1 s); a seek works in whole seconds.
     const Case cases[] = {
@@ -536,8 +540,8 @@ TEST_F(PluginReadTest, EveryPictureShowsItsFrameNumber) {
             ASSERT_TRUE(picture) << "frame " << n;
             for (int camera = 0; camera < recording.spec.cameras; ++camera) {
                 const auto region = mkcard::VideoTrack::CameraRegion(recording.spec, camera);
-                EXPECT_EQ(mkcard::TestPattern::ReadFrameNumber(picture->luma.data(),
-                                                               picture->width, region),
+                EXPECT_EQ(mkcard::TestPattern::ReadFrameNumber(picture->luma.data(), picture->width,
+                                                               region),
                           n);
                 EXPECT_EQ(mkcard::TestPattern::ReadChannelDigit(picture->luma.data(),
                                                                 picture->width, region),

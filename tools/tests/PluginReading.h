@@ -21,7 +21,7 @@ struct Frame {
 
 // Reading through the plug-in's exports, and what a recording's manifest says should come out.
 class PluginReading {
-public:
+  public:
     // Reads frames until the plug-in reports the end (at most `limit`).
     static std::vector<Frame> ReadAll(AVFILE_HANDLE handle, uint32_t requestType,
                                       uint32_t requestWord0, size_t limit = 100000);
@@ -51,7 +51,7 @@ public:
 
 // Opens a recording through the plug-in and closes it at the end of the scope.
 class OpenRecording {
-public:
+  public:
     OpenRecording(const std::string& path, int channel, const char* password = nullptr,
                   int check = 0);
     ~OpenRecording();
@@ -61,7 +61,7 @@ public:
     int result() const { return result_; }
     AVFILE_HANDLE handle() const { return handle_; }
 
-private:
+  private:
     int result_ = 1;
     AVFILE_HANDLE handle_ = nullptr;
 };

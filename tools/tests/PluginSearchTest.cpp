@@ -79,7 +79,7 @@ std::string BaseName(const char* path) {
 }
 
 class PluginSearchTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         AVFILE_Initialize();
         card_ = std::make_unique<TempFolder>();
@@ -172,9 +172,8 @@ TEST_F(PluginSearchTest, FilesGroupIntoPeriods) {
         EXPECT_EQ(match->paths[0][AVFILE_KIND_BYTE], w.composite ? 1 : 0);
     }
     // The period of two files starts with its first file.
-    const auto pair = std::find_if(results.begin(), results.end(), [](const SearchResult& r) {
-        return r.count == 2;
-    });
+    const auto pair = std::find_if(results.begin(), results.end(),
+                                   [](const SearchResult& r) { return r.count == 2; });
     ASSERT_NE(pair, results.end());
     EXPECT_EQ(pair->start.wHour, 10);
     EXPECT_EQ(pair->start.wMinute, 49);
@@ -240,16 +239,16 @@ TEST(PluginCheckFolderTest, ProtectedOnlyRecording) {
     for (const Case& c : cases) {
         uint8_t terminal[AVFILE_TERMINAL_INFO_SIZE];
         uint8_t ioName[AVFILE_IO_NAME_SIZE];
-        EXPECT_EQ(AVFILE_CheckFolder(card.Folder().c_str(), c.list, c.count, c.check, terminal,
-                                     ioName),
-                  c.result)
+        EXPECT_EQ(
+            AVFILE_CheckFolder(card.Folder().c_str(), c.list, c.count, c.check, terminal, ioName),
+            c.result)
             << c.what;
     }
     uint8_t terminal[AVFILE_TERMINAL_INFO_SIZE];
     uint8_t ioName[AVFILE_IO_NAME_SIZE];
-    EXPECT_EQ(AVFILE_CheckFolder((card.Folder() + "missing/").c_str(), nullptr, 0, 1, terminal,
-                                 ioName),
-              1);
+    EXPECT_EQ(
+        AVFILE_CheckFolder((card.Folder() + "missing/").c_str(), nullptr, 0, 1, terminal, ioName),
+        1);
     AVFILE_UnInitialize();
 }
 

@@ -29,9 +29,10 @@ struct FfmpegRun {
 };
 
 // Pipes the stream into `ffmpeg -f h264 -i - -f null -` and collects its error output.
-FfmpegRun DecodeWithFfmpeg(const std::vector<uint8_t>& stream, const std::filesystem::path& errors) {
-    const std::string command = "ffmpeg -nostdin -hide_banner -v error -f h264 -i - -f null - 2>" +
-                                errors.string();
+FfmpegRun DecodeWithFfmpeg(const std::vector<uint8_t>& stream,
+                           const std::filesystem::path& errors) {
+    const std::string command =
+        "ffmpeg -nostdin -hide_banner -v error -f h264 -i - -f null - 2>" + errors.string();
     FfmpegRun run;
     std::FILE* pipe = popen(command.c_str(), "w");
     if (pipe == nullptr) {
@@ -96,7 +97,8 @@ TEST(ProtectedDecodeTest, DecipheredKeyFramesDecodeLikeTheOriginal) {
     EXPECT_EQ(run.errors, "");
 
     std::ofstream(folder.Path() / "clear.h264", std::ios::binary)
-        .write(reinterpret_cast<const char*>(clear.data()), static_cast<std::streamsize>(clear.size()));
+        .write(reinterpret_cast<const char*>(clear.data()),
+               static_cast<std::streamsize>(clear.size()));
     std::ofstream(folder.Path() / "deciphered.h264", std::ios::binary)
         .write(reinterpret_cast<const char*>(deciphered.data()),
                static_cast<std::streamsize>(deciphered.size()));

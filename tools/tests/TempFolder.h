@@ -10,7 +10,7 @@ namespace cardtest {
 
 // A fresh folder under the system's temporary folder, removed with everything in it.
 class TempFolder {
-public:
+  public:
     TempFolder() {
         std::string pattern = (std::filesystem::temp_directory_path() / "tarncard-XXXXXX").string();
         if (mkdtemp(pattern.data()) == nullptr) {
@@ -29,7 +29,7 @@ public:
     // The folder as the plug-in's searches take it: with a trailing separator.
     std::string Folder() const { return path_.string() + "/"; }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 

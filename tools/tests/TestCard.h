@@ -14,7 +14,7 @@ namespace cardtest {
 // in file order with their payloads), for tests that compare what the plug-in reads with what
 // was written.
 class TestCard {
-public:
+  public:
     struct Recording {
         mkcard::RecordingSpec spec;
         mkcard::RecordingManifest manifest;
@@ -42,7 +42,7 @@ public:
     static mkcard::RecordingSpec Spec(const std::filesystem::path& path, int64_t start,
                                       int seconds);
 
-private:
+  private:
     TempFolder folder_;
     std::map<std::string, Recording> recordings_;
 };

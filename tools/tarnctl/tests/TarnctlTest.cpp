@@ -21,10 +21,10 @@ struct Result {
 };
 
 class TarnctlTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
-        root_ = std::filesystem::temp_directory_path() /
-                ("tarnctl-test-" + std::to_string(::getpid()));
+        root_ =
+            std::filesystem::temp_directory_path() / ("tarnctl-test-" + std::to_string(::getpid()));
         mkcard::CardWriter writer(root_ / "card", true, nullptr);
         writer.WriteRecordings(mkcard::CardLayout::SampleCard(root_ / "card", 4));
         writer.Finish();
@@ -34,8 +34,8 @@ protected:
 
     static Result Run(const std::string& arguments) {
         const auto errors = root_ / "stderr.txt";
-        const std::string command = std::string(TARNCTL_PATH) + " " + arguments + " 2>" +
-                                    errors.string();
+        const std::string command =
+            std::string(TARNCTL_PATH) + " " + arguments + " 2>" + errors.string();
         Result result;
         std::FILE* pipe = popen(command.c_str(), "r");
         if (pipe == nullptr) {
