@@ -1,0 +1,139 @@
+// Throughput of frame reading through the plug-in against a plain sequential read of the same
+// file, and the time to search a card of 10 000 recordings.
+//
+// Targets: the plug-in reads at least 0.8 of the plain read's throughput; the search of the
+// whole card takes under 5 s with the card in the page cache.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "BenchCards.h"
+#include "avfile.h"
+
+namespace {
+
+using bench::BenchCards;
+using Clock = std::chrono::steady_clock;
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+// Reads the whole file front to back in 64 KiB blocks; returns the bytes read.
+uint64_t PlainRead(const std::filesystem::path& path) {
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+    static std::vector<char> buffer(1 << 16);
+    uint64_t total = 0;
+    size_t n = 0;
+    while (file && (n = std::fread(buffer.data(), 1, buffer.size(), file.get())) > 0) {
+        total += n;
+        benchmark::DoNotOptimize(buffer.data());
+    }
+    return total;
+}
+
+struct PluginCounts {
+    uint64_t frames = 0;
+    uint64_t payloadBytes = 0;
+};
+
+// Opens the recording and reads every frame the player would: video, information and the
+// audio of the selected channel.
+PluginCounts PluginRead(const std::filesystem::path& path) {
+    PluginCounts counts;
+    FileRecord record{};
+    std::strncpy(record.path, path.c_str(), sizeof record.path - 1);
+    AVFILE_HANDLE handle = nullptr;
+    if (AVFILE_FEOpenFile(&record, 0, nullptr, 0, 0, &handle) != 0) {
+        return counts;
+    }
+    for (;;) {
+        FrameDescriptor result{};
+        FrameDescriptor request{};
+        request.type = AVFILE_REQUEST_AUDIO;
+        if (AVFILE_FEReadFrame(handle, &result, &request) != 0) {
+            break;
+        }
+        ++counts.frames;
+        counts.payloadBytes += result.length;
+        benchmark::DoNotOptimize(result.data);
+    }
+    AVFILE_FECloseFile(handle);
+    return counts;
+}
+
+double Seconds(Clock::duration d) {
+    return std::chrono::duration<double>(d).count();
+}
+
+void BM_HourRecordingReadAllFrames(benchmark::State& state) {
+    const auto path = BenchCards::HourRecording();
+    const double size = static_cast<double>(std::filesystem::file_size(path));
+    PlainRead(path);  // into the page cache
+    double plainSeconds = 0;
+    double pluginSeconds = 0;
+    PluginCounts counts;
+    for (auto _ : state) {
+        // Alternate the two reads so that both see the same machine.
+        auto t0 = Clock::now();
+        benchmark::DoNotOptimize(PlainRead(path));
+        auto t1 = Clock::now();
+        counts = PluginRead(path);
+        auto t2 = Clock::now();
+        plainSeconds += Seconds(t1 - t0);
+        pluginSeconds += Seconds(t2 - t1);
+    }
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["file_MiB"] = size / (1 << 20);
+    state.counters["frames"] = static_cast<double>(counts.frames);
+    state.counters["plain_MiBps"] = size * runs / plainSeconds / (1 << 20);
+    state.counters["plugin_MiBps"] = size * runs / pluginSeconds / (1 << 20);
+    state.counters["plugin_fps"] = static_cast<double>(counts.frames) * runs / pluginSeconds;
+    state.counters["ratio"] = plainSeconds / pluginSeconds;
+}
+BENCHMARK(BM_HourRecordingReadAllFrames)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_SearchCardOf10000Recordings(benchmark::State& state) {
+    const std::string root = BenchCards::SearchCard().string() + "/";
+    struct Context {
+        std::vector<std::string> days;
+        uint64_t recordings = 0;
+    };
+    auto search = [&root]() {
+        Context context;
+        AVFILE_SearchDay(root.c_str(), &context, [](DayRecord* record, void* user) {
+            static_cast<Context*>(user)->days.emplace_back(record->path);
+        });
+        for (const std::string& day : context.days) {
+            AVFILE_SearchFile(day.c_str(), &context, [](SearchResult*, void* user) {
+                ++static_cast<Context*>(user)->recordings;
+            });
+        }
+        return context;
+    };
+    search();  // warm: the card in the page cache
+    Context last;
+    for (auto _ : state) {
+        last = search();
+    }
+    state.counters["days"] = static_cast<double>(last.days.size());
+    state.counters["recordings"] = static_cast<double>(last.recordings);
+}
+BENCHMARK(BM_SearchCardOf10000Recordings)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    AVFILE_Initialize();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    AVFILE_UnInitialize();
+    return 0;
+}

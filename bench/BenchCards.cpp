@@ -1,0 +1,56 @@
+#include "BenchCards.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "mkcard/CardLayout.h"
+#include "mkcard/CardWriter.h"
+
+namespace bench {
+
+namespace fs = std::filesystem;
+
+fs::path BenchCards::DataFolder() {
+    if (const char* folder = std::getenv("TARNVIEW_BENCH_DATA")) {
+        return folder;
+    }
+    return TARNVIEW_BENCH_DATA_DEFAULT;
+}
+
+fs::path BenchCards::HourRecording() {
+    const fs::path root = DataFolder() / "hour-card";
+    const auto spec = mkcard::CardLayout::LongRecording(root, 1.0, 4, 60);
+    if (!fs::exists(root / "complete")) {
+        std::fprintf(stderr, "writing %s (once)\n", spec.path.c_str());
+        mkcard::CardWriter writer(root, true, nullptr);
+        writer.WriteRecordings({spec});
+        writer.Finish();
+        std::FILE* done = std::fopen((root / "complete").c_str(), "w");
+        if (done != nullptr) {
+            std::fclose(done);
+        }
+    }
+    return spec.path;
+}
+
+fs::path BenchCards::SearchCard() {
+    const fs::path root = DataFolder() / "search-card";
+    if (!fs::exists(root / "complete")) {
+        std::fprintf(stderr, "writing %s (once)\n", root.c_str());
+        const auto paths = mkcard::CardLayout::SearchCardNames(root, 10000);
+        mkcard::RecordingSpec first;
+        first.path = paths.front();
+        first.startTime = mkcard::CardLayout::SearchCardStart();
+        first.seconds = 1;
+        mkcard::CardWriter writer(root, true, nullptr);
+        writer.WriteShared(first, paths);
+        writer.Finish();
+        std::FILE* done = std::fopen((root / "complete").c_str(), "w");
+        if (done != nullptr) {
+            std::fclose(done);
+        }
+    }
+    return root;
+}
+
+}  // namespace bench
