@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -25,10 +26,10 @@ struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
-// Reads the whole file front to back in 64 KiB blocks; returns the bytes read.
-uint64_t PlainRead(const std::filesystem::path& path) {
+// Reads the whole file front to back in blocks of `block` bytes; returns the bytes read.
+uint64_t PlainRead(const std::filesystem::path& path, size_t block = 1 << 16) {
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-    static std::vector<char> buffer(1 << 16);
+    std::vector<char> buffer(block);
     uint64_t total = 0;
     size_t n = 0;
     while (file && (n = std::fread(buffer.data(), 1, buffer.size(), file.get())) > 0) {
@@ -76,26 +77,39 @@ void BM_HourRecordingReadAllFrames(benchmark::State& state) {
     const auto path = BenchCards::HourRecording();
     const double size = static_cast<double>(std::filesystem::file_size(path));
     PlainRead(path);  // into the page cache
-    double plainSeconds = 0;
-    double pluginSeconds = 0;
+    double plainWall = 0, pluginWall = 0, plainCpu = 0, pluginCpu = 0, smallCpu = 0;
     PluginCounts counts;
     for (auto _ : state) {
-        // Alternate the two reads so that both see the same machine.
-        auto t0 = Clock::now();
+        // Alternate the reads so that all of them see the same machine.
+        const auto t0 = Clock::now();
+        const double c0 = ThreadCpuSeconds();
         benchmark::DoNotOptimize(PlainRead(path));
-        auto t1 = Clock::now();
+        const auto t1 = Clock::now();
+        const double c1 = ThreadCpuSeconds();
         counts = PluginRead(path);
-        auto t2 = Clock::now();
-        plainSeconds += Seconds(t1 - t0);
-        pluginSeconds += Seconds(t2 - t1);
+        const auto t2 = Clock::now();
+        const double c2 = ThreadCpuSeconds();
+        // The plug-in reads 2048 bytes at a time; the same plain read in 2048-byte blocks.
+        benchmark::DoNotOptimize(PlainRead(path, 2048));
+        const double c3 = ThreadCpuSeconds();
+        plainWall += Seconds(t1 - t0);
+        pluginWall += Seconds(t2 - t1);
+        plainCpu += c1 - c0;
+        pluginCpu += c2 - c1;
+        smallCpu += c3 - c2;
     }
-    const double runs = static_cast<double>(state.iterations());
+    const double mib = size * static_cast<double>(state.iterations()) / (1 << 20);
     state.counters["file_MiB"] = size / (1 << 20);
     state.counters["frames"] = static_cast<double>(counts.frames);
-    state.counters["plain_MiBps"] = size * runs / plainSeconds / (1 << 20);
-    state.counters["plugin_MiBps"] = size * runs / pluginSeconds / (1 << 20);
-    state.counters["plugin_fps"] = static_cast<double>(counts.frames) * runs / pluginSeconds;
-    state.counters["ratio"] = plainSeconds / pluginSeconds;
+    state.counters["plain_MiBps"] = mib / plainWall;
+    state.counters["plugin_MiBps"] = mib / pluginWall;
+    state.counters["ratio_wall"] = plainWall / pluginWall;
+    state.counters["plain_cpu_MiBps"] = mib / plainCpu;
+    state.counters["plain2k_cpu_MiBps"] = mib / smallCpu;
+    state.counters["plugin_cpu_MiBps"] = mib / pluginCpu;
+    state.counters["ratio_cpu"] = plainCpu / pluginCpu;
+    state.counters["plugin_fps"] =
+        static_cast<double>(counts.frames) * static_cast<double>(state.iterations()) / pluginCpu;
 }
 BENCHMARK(BM_HourRecordingReadAllFrames)->Unit(benchmark::kMillisecond)->Iterations(5);
 
