@@ -73,6 +73,14 @@ double Seconds(Clock::duration d) {
     return std::chrono::duration<double>(d).count();
 }
 
+// CPU time of this thread: on a machine shared with other work the fairer measure of a read
+// from the page cache.
+double ThreadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 void BM_HourRecordingReadAllFrames(benchmark::State& state) {
     const auto path = BenchCards::HourRecording();
     const double size = static_cast<double>(std::filesystem::file_size(path));
