@@ -230,8 +230,11 @@ TEST_F(PluginReadTest, FileInformation) {
         RecordFileInfo info{};
         ASSERT_EQ(AVFILE_FEGetFileInfo(open.handle(), &info), 0);
         const uint64_t start = static_cast<uint64_t>(recording.manifest.startTime) * 1000000;
-        EXPECT_EQ(info.startUs, start);
-        EXPECT_EQ(info.stopUs, start + 4000000);
+        // Copies: the 64-bit fields of the packed record are not 8-byte aligned.
+        const uint64_t startUs = info.startUs;
+        const uint64_t stopUs = info.stopUs;
+        EXPECT_EQ(startUs, start);
+        EXPECT_EQ(stopUs, start + 4000000);
         EXPECT_EQ(info.lengthMs, 4000u);
         EXPECT_EQ(info.channel, c.channel);
         EXPECT_EQ(info.alarm, c.alarm);
@@ -390,6 +393,8 @@ TEST_F(PluginReadTest, RecordingWithoutIndexReadsSafely) {
     RecordFileInfo info{};
     ASSERT_EQ(AVFILE_FEGetFileInfo(open.handle(), &info), 0);
     EXPECT_EQ(info.lengthMs, 4000u);
+    const uint64_t startUs = info.startUs;
+    const uint64_t stopUs = info.stopUs;
     const auto frames = PluginReading::ReadAll(open.handle(), AVFILE_REQUEST_AUDIO, 0);
     const auto expected = PluginReading::Expected(recording, 0);
     ASSERT_EQ(frames.size(), expected.size());
@@ -397,13 +402,13 @@ TEST_F(PluginReadTest, RecordingWithoutIndexReadsSafely) {
         EXPECT_EQ(frames[i].IsVideo(), expected[i].IsVideo());
         if (frames[i].IsVideo()) {
             EXPECT_EQ(frames[i].data, expected[i].data);
-            EXPECT_GE(frames[i].time, info.startUs);
-            EXPECT_LE(frames[i].time, info.stopUs);
+            EXPECT_GE(frames[i].time, startUs);
+            EXPECT_LE(frames[i].time, stopUs);
         }
     }
     // Seeking needs the index; whatever it answers, reading goes on from a consistent place.
-    AVFILE_FESeekIFrame(open.handle(), static_cast<uint32_t>(info.startUs + 2000000),
-                        static_cast<uint32_t>((info.startUs + 2000000) >> 32));
+    AVFILE_FESeekIFrame(open.handle(), static_cast<uint32_t>(startUs + 2000000),
+                        static_cast<uint32_t>((startUs + 2000000) >> 32));
     const auto after = PluginReading::ReadAll(open.handle(), AVFILE_REQUEST_AUDIO, 0);
     EXPECT_LE(after.size(), expected.size());
     FrameDescriptor result{};
