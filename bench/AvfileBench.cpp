@@ -23,7 +23,10 @@ using bench::BenchCards;
 using Clock = std::chrono::steady_clock;
 
 struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
+    // The deleter is the owner here.
+    void operator()(std::FILE* file) const {
+        std::fclose(file);
+    }  // NOLINT(cppcoreguidelines-owning-memory)
 };
 
 // Reads the whole file front to back in blocks of `block` bytes; returns the bytes read.
@@ -87,7 +90,7 @@ void BM_HourRecordingReadAllFrames(benchmark::State& state) {
     PlainRead(path);  // into the page cache
     double plainWall = 0, pluginWall = 0, plainCpu = 0, pluginCpu = 0, smallCpu = 0;
     PluginCounts counts;
-    for (auto _ : state) {
+    for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores)
         // Alternate the reads so that all of them see the same machine.
         const auto t0 = Clock::now();
         const double c0 = ThreadCpuSeconds();
@@ -141,7 +144,7 @@ void BM_SearchCardOf10000Recordings(benchmark::State& state) {
     };
     search();  // warm: the card in the page cache
     Context last;
-    for (auto _ : state) {
+    for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores)
         last = search();
     }
     state.counters["days"] = static_cast<double>(last.days.size());

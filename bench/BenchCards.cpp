@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 
 #include "mkcard/CardLayout.h"
 #include "mkcard/CardWriter.h"
@@ -25,16 +26,13 @@ fs::path BenchCards::HourRecording() {
         mkcard::CardWriter writer(root, true, nullptr);
         writer.WriteRecordings({spec});
         writer.Finish();
-        std::FILE* done = std::fopen((root / "complete").c_str(), "w");
-        if (done != nullptr) {
-            std::fclose(done);
-        }
+        std::ofstream(root / "complete") << "complete\n";
     }
     return spec.path;
 }
 
 fs::path BenchCards::SearchCard() {
-    const fs::path root = DataFolder() / "search-card";
+    fs::path root = DataFolder() / "search-card";
     if (!fs::exists(root / "complete")) {
         std::fprintf(stderr, "writing %s (once)\n", root.c_str());
         const auto paths = mkcard::CardLayout::SearchCardNames(root, 10000);
@@ -45,10 +43,7 @@ fs::path BenchCards::SearchCard() {
         mkcard::CardWriter writer(root, true, nullptr);
         writer.WriteShared(first, paths);
         writer.Finish();
-        std::FILE* done = std::fopen((root / "complete").c_str(), "w");
-        if (done != nullptr) {
-            std::fclose(done);
-        }
+        std::ofstream(root / "complete") << "complete\n";
     }
     return root;
 }

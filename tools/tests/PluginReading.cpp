@@ -82,7 +82,8 @@ double Degrees(const std::string& text) {
     const double value = std::atof(text.c_str());
     const double whole = std::floor(value);
     const int integer = static_cast<int>(whole);
-    return integer / 100 + (integer % 100) / 60.0 + (value - whole) / 60.0;
+    // Whole degrees by integer division, as the recorders' readers compute them.
+    return static_cast<double>(integer / 100) + (integer % 100) / 60.0 + (value - whole) / 60.0;
 }
 
 }  // namespace

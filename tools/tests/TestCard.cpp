@@ -30,7 +30,7 @@ RecordingSpec TestCard::Spec(const std::filesystem::path& path, int64_t start, i
 TestCard::TestCard() {
     const auto& root = folder_.Path();
     int64_t t = mkcard::CardLayout::BaseTime();
-    auto add = [&](const std::string& key, RecordingSpec spec) {
+    auto add = [&](const std::string& key, const RecordingSpec& spec) {
         recordings_.emplace(key, Write(spec));
     };
     auto named = [&](int channel, int type, int fps) {

@@ -92,7 +92,7 @@ TEST_F(RecordingWriterTest, ContainerLayout) {
         EXPECT_EQ(U32(b, 28), 180u);
         EXPECT_EQ(Id(b, 12 + 212), "strh");
         EXPECT_EQ(Id(b, 12 + 276), "strf");
-        RecordHeader header;
+        RecordHeader header{};
         std::memcpy(&header, b.data() + 12 + 60, sizeof header);
         EXPECT_EQ(header.startTime, 1773476100);
         EXPECT_EQ(header.stopTime, 1773476102);
@@ -122,7 +122,7 @@ TEST_F(RecordingWriterTest, ContainerLayout) {
                 // Every entry names its chunk by absolute offset, in file order.
                 ASSERT_EQ(U32(b, at + 4), manifest.chunks.size() * 16);
                 for (size_t i = 0; i < manifest.chunks.size(); ++i) {
-                    AviIndexEntry entry;
+                    AviIndexEntry entry{};
                     std::memcpy(&entry, b.data() + at + 8 + 16 * i, sizeof entry);
                     EXPECT_EQ(std::string(entry.id, 4),
                               std::string(manifest.chunks[i].id.data(), 4));
@@ -163,7 +163,7 @@ TEST_F(RecordingWriterTest, ProtectionEnciphersPasswordAndLeadingParameterSets) 
     const RecordingManifest locked = RecordingWriter::Write(spec, true);
 
     const auto b = Bytes(spec.path);
-    RecordHeader header;
+    RecordHeader header{};
     std::memcpy(&header, b.data() + 12 + 60, sizeof header);
     EXPECT_EQ(header.protection, kProtected);
     uint8_t stored[8];
@@ -254,7 +254,8 @@ std::vector<int16_t> DecodeAudio(const RecordingManifest& m, AVCodecID codecId, 
                     samples.push_back(static_cast<int16_t>(
                         reinterpret_cast<const float*>(frame->data[0])[i] * 32767));
                 } else {
-                    samples.push_back(reinterpret_cast<const int16_t*>(frame->data[0])[i * step]);
+                    samples.push_back(reinterpret_cast<const int16_t*>(
+                        frame->data[0])[static_cast<ptrdiff_t>(i) * step]);
                 }
             }
             av_frame_unref(frame.get());
@@ -268,7 +269,7 @@ double Rms(const std::vector<int16_t>& samples, size_t from) {
     for (size_t i = from; i < samples.size(); ++i) {
         sum += static_cast<double>(samples[i]) * samples[i];
     }
-    return samples.size() > from ? std::sqrt(sum / (samples.size() - from)) : 0;
+    return samples.size() > from ? std::sqrt(sum / static_cast<double>(samples.size() - from)) : 0;
 }
 
 TEST_F(RecordingWriterTest, AudioChunksHoldRealAudio) {
