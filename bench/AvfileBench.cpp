@@ -23,10 +23,9 @@ using bench::BenchCards;
 using Clock = std::chrono::steady_clock;
 
 struct FileCloser {
-    // The deleter is the owner here.
     void operator()(std::FILE* file) const {
-        std::fclose(file);
-    }  // NOLINT(cppcoreguidelines-owning-memory)
+        std::fclose(file);  // NOLINT(cppcoreguidelines-owning-memory): the deleter owns it
+    }
 };
 
 // Reads the whole file front to back in blocks of `block` bytes; returns the bytes read.

@@ -11,8 +11,8 @@ namespace {
 
 struct FileCloser {
     void operator()(std::FILE* file) const {
-        std::fclose(file);
-    }  // NOLINT(cppcoreguidelines-owning-memory)
+        std::fclose(file);  // NOLINT(cppcoreguidelines-owning-memory): the deleter owns it
+    }
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
