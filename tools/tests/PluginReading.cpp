@@ -83,7 +83,8 @@ double Degrees(const std::string& text) {
     const double whole = std::floor(value);
     const int integer = static_cast<int>(whole);
     // Whole degrees by integer division, as the recorders' readers compute them.
-    return static_cast<double>(integer / 100) + (integer % 100) / 60.0 + (value - whole) / 60.0;
+    const int degrees = integer / 100;
+    return degrees + (integer % 100) / 60.0 + (value - whole) / 60.0;
 }
 
 }  // namespace
