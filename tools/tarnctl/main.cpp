@@ -12,6 +12,7 @@
 #include "GpsCommand.h"
 #include "InfoCommand.h"
 #include "ListCommand.h"
+#include "TrackCommandAdapter.h"
 
 int main(int argc, char** argv) {
     tarnctl::CommandRegistry registry;
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
     registry.Add(std::make_unique<tarnctl::InfoCommand>());
     registry.Add(std::make_unique<tarnctl::FramesCommand>());
     registry.Add(std::make_unique<tarnctl::GpsCommand>());
+    registry.Add(std::make_unique<tarnctl::TrackCommandAdapter>());
 
     if (argc < 2 || std::string(argv[1]) == "--help" || std::string(argv[1]) == "help") {
         std::fputs(registry.Help().c_str(), argc < 2 ? stderr : stdout);
