@@ -1,0 +1,71 @@
+#pragma once
+
+#include <GLES2/gl2.h>
+
+#include <memory>
+#include <vector>
+
+#include "display/BaseDisplayer.h"
+#include "display/EglWindow.h"
+#include "display/FontRenderer.h"
+#include "display/GlProgram.h"
+#include "display/ViewGeometry.h"
+#include "display/YuvPlanes.h"
+
+namespace tv {
+
+// The accelerated displayer: the picture goes to the GPU as three 8-bit planes, and a shader
+// converts it to RGB and stretches it over the window. Zoom, mirror, split screen and mosaics
+// are applied while the planes are copied for upload; overlay text is a picture-sized texture
+// blended on top. A displayer without a window is ready after initialisation but draws nowhere.
+class GlDisplayer : public BaseDisplayer {
+public:
+    static constexpr int kMaxSide = 16384;
+
+    GlDisplayer();
+    ~GlDisplayer() override;
+    GlDisplayer(const GlDisplayer&) = delete;
+    GlDisplayer& operator=(const GlDisplayer&) = delete;
+
+    int Initialise(HWND window, int width, int height) override;
+    void Release() override;
+    int ReservedA(int value) override;
+    void ReservedB(int value) override;
+    int DrawPlanes(const uint8_t* y, int yStride, const uint8_t* u, int uStride,
+                   const uint8_t* v, int vStride) override;
+    int SetZoom(int x, int y, int factor) override;
+    int SetMosaics(int x1, int y1, int x2, int y2) override;
+    int SelectMosaicAt(int x, int y) override;
+    int UpdateMosaics(int commit) override;
+    int SetSplitScreen(int flags) override;
+    int SetOffsetStart(int start, int x, int y) override;
+    int SetOffsetEnd(int x, int y) override;
+
+    const ViewGeometry& Geometry() const { return geometry_; }
+
+private:
+    bool CreateGlObjects();
+    void FreeGlObjects();
+    void Upload(GLuint texture, const uint8_t* plane, int stride, int width, int height);
+    void UpdateTextTexture();
+    void DrawQuad(GlProgram& program);
+
+    EglWindow egl_;
+    GlProgram yuvProgram_;
+    GlProgram textProgram_;
+    GLuint textures_[3] = {0, 0, 0};
+    GLuint textTexture_ = 0;
+    GLuint quad_ = 0;
+
+    ViewGeometry geometry_;
+    YuvPlanes surface_;
+    bool surfaceValid_ = false;
+
+    std::unique_ptr<FontRenderer> font_;
+    std::vector<uint8_t> textPixels_;
+    uint32_t textVersion_ = 0;
+    bool textDirty_ = true;
+    bool textVisible_ = false;
+};
+
+}  // namespace tv
