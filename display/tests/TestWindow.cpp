@@ -2,22 +2,40 @@
 
 #include <X11/Xutil.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 namespace tv::test {
 
-bool HaveDisplay() {
-    Display* d = XOpenDisplay(nullptr);
-    if (d == nullptr) {
-        return false;
+namespace {
+
+Display* OpenWithRetry() {
+    // An X server whose last client left resets itself and refuses connections meanwhile.
+    for (int attempt = 0; attempt < 40; ++attempt) {
+        if (Display* d = XOpenDisplay(nullptr)) {
+            return d;
+        }
+        if (std::getenv("DISPLAY") == nullptr) {
+            return nullptr;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    XCloseDisplay(d);
-    return true;
+    return nullptr;
+}
+
+}  // namespace
+
+bool HaveDisplay() {
+    // One connection stays open for the whole test program, so that the server does not reset
+    // between two cases while no window exists.
+    static Display* keeper = OpenWithRetry();
+    return keeper != nullptr;
 }
 
 TestWindow::TestWindow(int width, int height, uint32_t background)
     : width_(width), height_(height) {
-    display_ = XOpenDisplay(nullptr);
+    display_ = OpenWithRetry();
     if (display_ == nullptr) {
         return;
     }
