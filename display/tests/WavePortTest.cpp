@@ -86,9 +86,16 @@ protected:
         }
         return source_.calls >= n;
     }
+    // The bytes played, without the silence an SDL device plays before it is unpaused.
     static std::vector<uint8_t> Read(const std::string& path) {
         std::ifstream in(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
+        std::vector<uint8_t> data{std::istreambuf_iterator<char>(in), {}};
+        size_t start = 0;
+        while (start < data.size() && data[start] == 0) {
+            ++start;
+        }
+        data.erase(data.begin(), data.begin() + static_cast<long>(start));
+        return data;
     }
     // The byte that fills buffer number i of the file, or -1 when the buffer is not uniform.
     static int BufferByte(const std::vector<uint8_t>& data, size_t i) {
