@@ -70,6 +70,66 @@ TEST(Rgb13Converter, EverySampleCombinationMatchesTheFormula) {
     }
 }
 
+// Wide pictures take the vector path; every byte must match the per-pixel formula, and nothing
+// outside the even part of the picture may be touched.
+TEST(Rgb13Converter, WidePicturesMatchTheFormulaToTheByte) {
+    uint32_t seed = 99;
+    auto next = [&] {
+        seed = seed * 1103515245U + 12345U;
+        return static_cast<uint8_t>(seed >> 23);
+    };
+    for (int width : {17, 18, 31, 32, 33, 34, 35, 36, 50, 51, 705}) {
+        for (int height : {6, 5, -6}) {
+            const int rows = std::abs(height);
+            const int cw = (width + 1) / 2;
+            std::vector<uint8_t> y(static_cast<size_t>(width) * rows);
+            std::vector<uint8_t> u(static_cast<size_t>(cw) * ((rows + 1) / 2));
+            std::vector<uint8_t> v(u.size());
+            for (auto& b : y) b = next();
+            for (auto& b : u) b = next();
+            for (auto& b : v) b = next();
+            const int rowLength = width + 3;
+            for (int bytes : {3, 4}) {
+                const size_t stride = static_cast<size_t>(rowLength) * bytes;
+                std::vector<uint8_t> dst(stride * rows, 0xAB);
+                if (bytes == 3) {
+                    AVSHOW_yv12_to_rgb24_c(dst.data(), rowLength, y.data(), u.data(), v.data(),
+                                           width, cw, width, height);
+                } else {
+                    Rgb13Converter::Instance().ToBgra32(dst.data(), static_cast<int>(stride),
+                                                        y.data(), u.data(), v.data(), width, cw,
+                                                        width, height);
+                }
+                for (int row = 0; row < rows; ++row) {
+                    const int srcRow = height < 0 ? rows - 1 - row : row;
+                    for (int col = 0; col < rowLength; ++col) {
+                        const uint8_t* p = dst.data() + row * stride + col * bytes;
+                        const bool written = col < (width & ~1) && srcRow < (rows & ~1);
+                        if (!written) {
+                            for (int k = 0; k < bytes; ++k) {
+                                ASSERT_EQ(p[k], 0xAB) << width << "x" << height << " row " << row
+                                                      << " col " << col;
+                            }
+                            continue;
+                        }
+                        int expected[3];
+                        Reference13(y[srcRow * width + col], u[(srcRow / 2) * cw + col / 2],
+                                    v[(srcRow / 2) * cw + col / 2], expected);
+                        for (int k = 0; k < 3; ++k) {
+                            ASSERT_EQ(p[k], expected[k]) << width << "x" << height << " bytes "
+                                                         << bytes << " row " << row << " col "
+                                                         << col;
+                        }
+                        if (bytes == 4) {
+                            ASSERT_EQ(p[3], 0xFF);
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST(Rgb13Converter, OddLastColumnAndRowStayUnwritten) {
     // 5 x 5 picture into a destination of row length 6 filled with a marker.
     std::vector<uint8_t> y(25, 200), u(9, 128), v(9, 128);
