@@ -8,7 +8,9 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <chrono>
 #include <cstdint>
+#include <thread>
 #include <cstdlib>
 #include <vector>
 
@@ -92,11 +94,26 @@ void Swscale(benchmark::State& state, AVPixelFormat format, int bytes) {
 void SwscaleBgra(benchmark::State& state) { Swscale(state, AV_PIX_FMT_BGRA, 4); }
 void SwscaleBgr24(benchmark::State& state) { Swscale(state, AV_PIX_FMT_BGR24, 3); }
 
+// One connection for the whole run: an X server whose last client leaves resets itself and
+// refuses connections for a moment.
+Display* SharedDisplay() {
+    static Display* display = [] {
+        for (int attempt = 0; attempt < 40; ++attempt) {
+            if (Display* d = XOpenDisplay(nullptr)) {
+                return d;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return static_cast<Display*>(nullptr);
+    }();
+    return display;
+}
+
 // Presents frames through a port of the given kind (0 OpenGL ES, 1 software image, 2 plain
 // images) into a window of the picture's size.
 void PortPresent(benchmark::State& state) {
     const int kind = static_cast<int>(state.range(0));
-    Display* dpy = XOpenDisplay(nullptr);
+    Display* dpy = SharedDisplay();
     if (dpy == nullptr) {
         state.SkipWithError("no X server");
         return;
@@ -136,7 +153,7 @@ void PortPresent(benchmark::State& state) {
     AVSHOW_DWCloseDraw(port);
     AVSHOW_SetDdrawMode(0);
     XDestroyWindow(dpy, window);
-    XCloseDisplay(dpy);
+    XSync(dpy, False);
 }
 
 }  // namespace
