@@ -64,9 +64,13 @@ TV_API int32_t AVSHOW_Initialize(void) {
     return 0;
 }
 
-TV_API int32_t AVSHOW_UnInitialize(void) { return 1; }
+TV_API int32_t AVSHOW_UnInitialize(void) {
+    return 1;
+}
 
-TV_API int32_t AVSHOW_IsSupport(void) { return LibraryState::AcceleratedUnusable() == 0 ? 1 : 0; }
+TV_API int32_t AVSHOW_IsSupport(void) {
+    return LibraryState::AcceleratedUnusable() == 0 ? 1 : 0;
+}
 
 TV_API int32_t AVSHOW_SetDdrawMode(int32_t mode) {
     LibraryState::SoftwareForced() = mode;
@@ -145,8 +149,7 @@ TV_API int32_t AVSHOW_DWSetDisplayCB(AVSHOW_HANDLE handle, void* user,
     });
 }
 
-TV_API int32_t AVSHOW_DWSetDecCB(AVSHOW_HANDLE handle, void* user,
-                                 AVSHOW_DecodeCallback callback) {
+TV_API int32_t AVSHOW_DWSetDecCB(AVSHOW_HANDLE handle, void* user, AVSHOW_DecodeCallback callback) {
     return OnSoftware(handle, 0, [&](tv::XImageDisplayer& d) {
         d.SetDecodeCallback(user, callback);
         return 0;
@@ -202,8 +205,8 @@ TV_API int32_t AVSHOW_DWDrawYUV420(AVSHOW_HANDLE handle, const uint8_t* y, int32
     return result;
 }
 
-TV_API int32_t AVSHOW_DWSetOSDText(AVSHOW_HANDLE handle, int32_t index, const char* text,
-                                   int32_t x, int32_t y, int32_t anchor, COLORREF colour) {
+TV_API int32_t AVSHOW_DWSetOSDText(AVSHOW_HANDLE handle, int32_t index, const char* text, int32_t x,
+                                   int32_t y, int32_t anchor, COLORREF colour) {
     DisplayPort* port = Port(handle);
     if (port == nullptr) {
         return 1;
@@ -267,8 +270,7 @@ TV_API int32_t AVSHOW_DWSetRClickPt(AVSHOW_HANDLE handle, int32_t x, int32_t y) 
     return OnAccelerated(handle, 1, [&](tv::IDisplayerF& d) { return d.SelectMosaicAt(x, y); });
 }
 
-TV_API int32_t AVSHOW_DWSetOffsetStart(AVSHOW_HANDLE handle, int32_t start, int32_t x,
-                                       int32_t y) {
+TV_API int32_t AVSHOW_DWSetOffsetStart(AVSHOW_HANDLE handle, int32_t start, int32_t x, int32_t y) {
     return OnAccelerated(handle, 1,
                          [&](tv::IDisplayerF& d) { return d.SetOffsetStart(start, x, y); });
 }
@@ -286,8 +288,8 @@ TV_API int32_t AVSHOW_SetColorParams(AVSHOW_HANDLE handle, int32_t, int32_t, int
     return OnSoftware(handle, 1, [](tv::XImageDisplayer&) { return 1; });
 }
 
-TV_API int32_t AVSHOW_GetColorParams(AVSHOW_HANDLE handle, int32_t* brightness,
-                                     int32_t* contrast, int32_t* saturation, int32_t* hue) {
+TV_API int32_t AVSHOW_GetColorParams(AVSHOW_HANDLE handle, int32_t* brightness, int32_t* contrast,
+                                     int32_t* saturation, int32_t* hue) {
     (void)brightness;
     (void)contrast;
     (void)saturation;

@@ -22,8 +22,8 @@ int BaseDisplayer::DrawBuffer(const uint8_t* buffer) {
                       width_ / 2);
 }
 
-int BaseDisplayer::SaveSnapshot(const char* file, const uint8_t* y, int yStride,
-                                const uint8_t* u, int uStride, const uint8_t* v, int vStride) {
+int BaseDisplayer::SaveSnapshot(const char* file, const uint8_t* y, int yStride, const uint8_t* u,
+                                int uStride, const uint8_t* v, int vStride) {
     if (file == nullptr || file[0] == '\0') {
         return AVSHOW_ERR_FILE_NAME;
     }
@@ -63,7 +63,9 @@ int BaseDisplayer::SaveSnapshotBuffer(const char* file, const uint8_t* buffer) {
                         width_ / 2);
 }
 
-void BaseDisplayer::StoreReserved(int a, int b, int c) { reserved_ = {a, b, c}; }
+void BaseDisplayer::StoreReserved(int a, int b, int c) {
+    reserved_ = {a, b, c};
+}
 
 void BaseDisplayer::SetOverlayFont(int heightFactor, int widthFactor, const char* face) {
     fontHeightFactor_ = heightFactor;
@@ -78,13 +80,27 @@ void BaseDisplayer::SetOsdText(int index, const char* text, int x, int y, int an
     texts_.Set(index, text, x, y, anchor, colour);
 }
 
-int BaseDisplayer::SetZoom(int, int, int) { return AVSHOW_ERR_NOT_SUPPORTED; }
-int BaseDisplayer::SetMosaics(int, int, int, int) { return 1; }
-int BaseDisplayer::SelectMosaicAt(int, int) { return 1; }
-int BaseDisplayer::UpdateMosaics(int) { return 1; }
-int BaseDisplayer::SetSplitScreen(int) { return AVSHOW_ERR_NOT_SUPPORTED; }
-int BaseDisplayer::SetOffsetStart(int, int, int) { return 1; }
-int BaseDisplayer::SetOffsetEnd(int, int) { return 1; }
+int BaseDisplayer::SetZoom(int, int, int) {
+    return AVSHOW_ERR_NOT_SUPPORTED;
+}
+int BaseDisplayer::SetMosaics(int, int, int, int) {
+    return 1;
+}
+int BaseDisplayer::SelectMosaicAt(int, int) {
+    return 1;
+}
+int BaseDisplayer::UpdateMosaics(int) {
+    return 1;
+}
+int BaseDisplayer::SetSplitScreen(int) {
+    return AVSHOW_ERR_NOT_SUPPORTED;
+}
+int BaseDisplayer::SetOffsetStart(int, int, int) {
+    return 1;
+}
+int BaseDisplayer::SetOffsetEnd(int, int) {
+    return 1;
+}
 
 void BaseDisplayer::SetWindow(HWND window) {
     if (window != 0) {

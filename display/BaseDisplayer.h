@@ -12,14 +12,14 @@ namespace tv {
 // What every displayer shares: window, picture size, overlay texts and font, mirror mode, and
 // the BMP snapshots.
 class BaseDisplayer : public IDisplayerF {
-public:
+  public:
     static constexpr int kDefaultHeightFactor = 20;
     static constexpr int kDefaultWidthFactor = 8;
 
     bool IsReady() const override { return ready_; }
     int DrawBuffer(const uint8_t* buffer) override;
-    int SaveSnapshot(const char* file, const uint8_t* y, int yStride, const uint8_t* u,
-                     int uStride, const uint8_t* v, int vStride) override;
+    int SaveSnapshot(const char* file, const uint8_t* y, int yStride, const uint8_t* u, int uStride,
+                     const uint8_t* v, int vStride) override;
     int SaveSnapshotBuffer(const char* file, const uint8_t* buffer) override;
     void StoreReserved(int a, int b, int c) override;
     void SetOverlayFont(int heightFactor, int widthFactor, const char* face) override;
@@ -40,7 +40,7 @@ public:
     int Height() const { return height_; }
     int MirrorMode() const { return mirror_; }
 
-protected:
+  protected:
     BaseDisplayer();
 
     HWND window_ = 0;

@@ -15,8 +15,7 @@ void BgraScaler::Stretch(const BgraCanvas& src, const PixelRect& from, bool mirr
     r.right = std::clamp(r.right, 0, src.width);
     r.top = std::clamp(r.top, 0, src.height);
     r.bottom = std::clamp(r.bottom, 0, src.height);
-    if (width <= 0 || height <= 0 || r.Empty() || src.pixels == nullptr ||
-        dst.pixels == nullptr) {
+    if (width <= 0 || height <= 0 || r.Empty() || src.pixels == nullptr || dst.pixels == nullptr) {
         return;
     }
     const int sw = r.right - r.left;

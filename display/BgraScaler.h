@@ -10,11 +10,11 @@ namespace tv {
 // Stretches part of one BGRA picture over a whole area of another (nearest sample), optionally
 // traversing the source right to left.
 class BgraScaler {
-public:
+  public:
     void Stretch(const BgraCanvas& src, const PixelRect& from, bool mirrorX, BgraCanvas& dst,
                  int width, int height);
 
-private:
+  private:
     std::vector<int> columns_;
 };
 

@@ -7,7 +7,7 @@ namespace tv {
 
 // Writes 24-bit bottom-up BGR pixels as a BMP file, rows without padding.
 class BmpWriter {
-public:
+  public:
     static constexpr uint32_t kHeaderSize = 54;
 
     // True when the whole file was written.

@@ -36,7 +36,9 @@ constexpr EGLint kContextAttributes[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE
 
 }  // namespace
 
-EglWindow::~EglWindow() { Destroy(); }
+EglWindow::~EglWindow() {
+    Destroy();
+}
 
 bool EglWindow::Create(Window window) {
     Destroy();
@@ -157,8 +159,7 @@ bool EglWindow::Probe() {
     EGLint count = 0;
     EGLConfig config = nullptr;
     bool usable = false;
-    if (eglChooseConfig(display, kConfigAttributes, &config, 1, &count) == EGL_TRUE &&
-        count > 0) {
+    if (eglChooseConfig(display, kConfigAttributes, &config, 1, &count) == EGL_TRUE && count > 0) {
         eglBindAPI(EGL_OPENGL_ES_API);
         EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, kContextAttributes);
         if (context != EGL_NO_CONTEXT) {

@@ -11,7 +11,7 @@ namespace tv {
 // The context is made current only around each use, so that any one thread at a time may draw
 // and another may tear it down.
 class EglWindow {
-public:
+  public:
     EglWindow() = default;
     ~EglWindow();
     EglWindow(const EglWindow&) = delete;
@@ -33,7 +33,7 @@ public:
     // Whether an OpenGL ES 2 context can be created on the default X display at all.
     static bool Probe();
 
-private:
+  private:
     XConnection connection_;
     EGLDisplay display_ = EGL_NO_DISPLAY;
     EGLContext context_ = EGL_NO_CONTEXT;

@@ -130,9 +130,13 @@ FontRenderer::FontRenderer(const std::string& pattern, int pixelHeight, int pixe
 
 FontRenderer::~FontRenderer() = default;
 
-bool FontRenderer::Valid() const { return impl_->face != nullptr; }
+bool FontRenderer::Valid() const {
+    return impl_->face != nullptr;
+}
 
-int FontRenderer::LineHeight() const { return impl_->lineHeight; }
+int FontRenderer::LineHeight() const {
+    return impl_->lineHeight;
+}
 
 int FontRenderer::DrawLine(BgraCanvas& canvas, int x, int top, std::string_view text,
                            COLORREF colour) {

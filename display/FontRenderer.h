@@ -13,7 +13,7 @@ namespace tv {
 // Draws text with a FreeType face found through fontconfig. A renderer without a face (no font
 // found) draws nothing.
 class FontRenderer {
-public:
+  public:
     // pattern is a fontconfig pattern such as "DejaVu Sans"; sizes in pixels, 0 = default.
     FontRenderer(const std::string& pattern, int pixelHeight, int pixelWidth);
     ~FontRenderer();
@@ -30,7 +30,7 @@ public:
 
     static constexpr int kDefaultPixelHeight = 16;
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

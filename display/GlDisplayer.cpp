@@ -71,9 +71,13 @@ GLuint MakeTexture(GLenum format, int width, int height, GLint filter) {
 
 GlDisplayer::GlDisplayer() = default;
 
-GlDisplayer::~GlDisplayer() { Release(); }
+GlDisplayer::~GlDisplayer() {
+    Release();
+}
 
-int GlDisplayer::ReservedA(int) { return AVSHOW_ERR_NOT_SUPPORTED; }
+int GlDisplayer::ReservedA(int) {
+    return AVSHOW_ERR_NOT_SUPPORTED;
+}
 
 void GlDisplayer::ReservedB(int) {}
 
@@ -160,8 +164,7 @@ void GlDisplayer::Release() {
     ready_ = false;
 }
 
-void GlDisplayer::Upload(GLuint texture, const uint8_t* plane, int stride, int width,
-                         int height) {
+void GlDisplayer::Upload(GLuint texture, const uint8_t* plane, int stride, int width, int height) {
     glBindTexture(GL_TEXTURE_2D, texture);
     if (stride == width) {
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_LUMINANCE, GL_UNSIGNED_BYTE,
@@ -290,7 +293,9 @@ int GlDisplayer::SetMosaics(int x1, int y1, int x2, int y2) {
     return geometry_.SetMosaics(mirror_, x1, y1, x2, y2);
 }
 
-int GlDisplayer::SelectMosaicAt(int x, int y) { return geometry_.SelectAt(mirror_, x, y); }
+int GlDisplayer::SelectMosaicAt(int x, int y) {
+    return geometry_.SelectAt(mirror_, x, y);
+}
 
 int GlDisplayer::UpdateMosaics(int commit) {
     geometry_.UpdateMosaics(commit != 0);

@@ -19,7 +19,7 @@ namespace tv {
 // are applied while the planes are copied for upload; overlay text is a picture-sized texture
 // blended on top. A displayer without a window is ready after initialisation but draws nowhere.
 class GlDisplayer : public BaseDisplayer {
-public:
+  public:
     static constexpr int kMaxSide = 16384;
 
     GlDisplayer();
@@ -31,8 +31,8 @@ public:
     void Release() override;
     int ReservedA(int value) override;
     void ReservedB(int value) override;
-    int DrawPlanes(const uint8_t* y, int yStride, const uint8_t* u, int uStride,
-                   const uint8_t* v, int vStride) override;
+    int DrawPlanes(const uint8_t* y, int yStride, const uint8_t* u, int uStride, const uint8_t* v,
+                   int vStride) override;
     int SetZoom(int x, int y, int factor) override;
     int SetMosaics(int x1, int y1, int x2, int y2) override;
     int SelectMosaicAt(int x, int y) override;
@@ -43,7 +43,7 @@ public:
 
     const ViewGeometry& Geometry() const { return geometry_; }
 
-private:
+  private:
     bool CreateGlObjects();
     void FreeGlObjects();
     void Upload(GLuint texture, const uint8_t* plane, int stride, int width, int height);

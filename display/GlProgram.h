@@ -6,7 +6,7 @@ namespace tv {
 
 // A linked vertex and fragment shader pair; needs a current context to build and to free.
 class GlProgram {
-public:
+  public:
     GlProgram() = default;
     ~GlProgram();
     GlProgram(const GlProgram&) = delete;
@@ -18,7 +18,7 @@ public:
     GLint Uniform(const char* name) const { return glGetUniformLocation(program_, name); }
     GLint Attribute(const char* name) const { return glGetAttribLocation(program_, name); }
 
-private:
+  private:
     static GLuint Compile(GLenum type, const char* source);
     GLuint program_ = 0;
 };

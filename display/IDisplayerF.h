@@ -9,7 +9,7 @@ namespace tv {
 // A displayer that draws into one window with overlays and geometry; the accelerated kind of
 // display port owns one.
 class IDisplayerF {
-public:
+  public:
     virtual int Initialise(HWND window, int width, int height) = 0;
     virtual void Release() = 0;
     virtual bool IsReady() const = 0;
@@ -40,7 +40,7 @@ public:
     // Stores a window for the next initialisation; a null window leaves the stored one.
     virtual void SetWindow(HWND window) = 0;
 
-protected:
+  protected:
     IDisplayerF() = default;
     IDisplayerF(const IDisplayerF&) = default;
     IDisplayerF& operator=(const IDisplayerF&) = default;

@@ -37,7 +37,9 @@ __attribute__((constructor)) void LoadLibrary() {
     }
 }
 
-__attribute__((destructor)) void UnloadLibrary() { DiagLog::DestroyInstance(); }
+__attribute__((destructor)) void UnloadLibrary() {
+    DiagLog::DestroyInstance();
+}
 
 }  // namespace
 

@@ -10,7 +10,7 @@ namespace tv {
 
 // The six overlay text entries of a displayer and their lock.
 class OsdTextSet {
-public:
+  public:
     static constexpr int kEntries = 6;
 
     // Index above 5 (or negative) is ignored; text is cut at 511 characters.
@@ -20,7 +20,7 @@ public:
     uint32_t Version() const;
     CMutexLock& Lock() const { return lock_; }
 
-private:
+  private:
     mutable CMutexLock lock_;
     std::array<OsdEntry, kEntries> entries_{};
     uint32_t version_ = 0;

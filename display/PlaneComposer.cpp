@@ -7,13 +7,14 @@ namespace tv {
 
 namespace {
 
-int Clamp(int value, int low, int high) { return std::max(low, std::min(value, high)); }
+int Clamp(int value, int low, int high) {
+    return std::max(low, std::min(value, high));
+}
 
 }  // namespace
 
 bool PlaneComposer::IsPlain(const ViewGeometry& geometry, int mirror) {
-    return mirror == 0 && geometry.Split() == 0 && geometry.Factor() == 1 &&
-           !geometry.HasMosaics();
+    return mirror == 0 && geometry.Split() == 0 && geometry.Factor() == 1 && !geometry.HasMosaics();
 }
 
 void PlaneComposer::CopyPlane(const uint8_t* src, int srcStride, int srcWidth, int srcHeight,
@@ -50,12 +51,11 @@ bool PlaneComposer::Compose(const YuvView& src, const ViewGeometry& geometry, in
         const int sy = (split & 12) != 0 ? 2 : 1;
         const int ox = ((split & 2) != 0 && (split & 1) == 0) ? w / 2 : 0;
         const int oy = ((split & 8) != 0 && (split & 4) == 0) ? h / 2 : 0;
-        CopyPlane(src.y, src.yStride, w, h, surface.Y(), w, h, ox, oy, w, h, sx, sy, false,
-                  false);
-        CopyPlane(src.u, src.uStride, cw, ch, surface.U(), cw, ch, ox / 2, oy / 2, cw, ch, sx,
-                  sy, false, false);
-        CopyPlane(src.v, src.vStride, cw, ch, surface.V(), cw, ch, ox / 2, oy / 2, cw, ch, sx,
-                  sy, false, false);
+        CopyPlane(src.y, src.yStride, w, h, surface.Y(), w, h, ox, oy, w, h, sx, sy, false, false);
+        CopyPlane(src.u, src.uStride, cw, ch, surface.U(), cw, ch, ox / 2, oy / 2, cw, ch, sx, sy,
+                  false, false);
+        CopyPlane(src.v, src.vStride, cw, ch, surface.V(), cw, ch, ox / 2, oy / 2, cw, ch, sx, sy,
+                  false, false);
         return true;
     }
     if (mirror < 0 || mirror > 2) {
@@ -70,12 +70,12 @@ bool PlaneComposer::Compose(const YuvView& src, const ViewGeometry& geometry, in
         r = geometry.SourceRect(w, h);
         factor = f;
     }
-    CopyPlane(src.y, src.yStride, w, h, surface.Y(), w, h, r.left, r.top, r.right, r.bottom,
-              factor, factor, mx, my);
-    CopyPlane(src.u, src.uStride, cw, ch, surface.U(), cw, ch, r.left / 2, r.top / 2,
-              r.right / 2, r.bottom / 2, factor, factor, mx, my);
-    CopyPlane(src.v, src.vStride, cw, ch, surface.V(), cw, ch, r.left / 2, r.top / 2,
-              r.right / 2, r.bottom / 2, factor, factor, mx, my);
+    CopyPlane(src.y, src.yStride, w, h, surface.Y(), w, h, r.left, r.top, r.right, r.bottom, factor,
+              factor, mx, my);
+    CopyPlane(src.u, src.uStride, cw, ch, surface.U(), cw, ch, r.left / 2, r.top / 2, r.right / 2,
+              r.bottom / 2, factor, factor, mx, my);
+    CopyPlane(src.v, src.vStride, cw, ch, surface.V(), cw, ch, r.left / 2, r.top / 2, r.right / 2,
+              r.bottom / 2, factor, factor, mx, my);
     if (geometry.PendingValid()) {
         ApplyMosaic(src, geometry, mirror, geometry.Pending(), surface);
     }

@@ -24,9 +24,9 @@ template <int Bytes>
 __attribute__((target("avx2"))) int RowPairAvx2(const uint8_t* y0, const uint8_t* y1,
                                                 const uint8_t* u, const uint8_t* v, uint8_t* d0,
                                                 uint8_t* d1, int width) {
-    const __m256i yCoef = _mm256_set1_epi32(9535);                  // (9535, 0)
-    const __m256i bCoef = _mm256_set1_epi32(16531);                 // (16531, 0)
-    const __m256i rCoef = _mm256_set1_epi32(13074);                 // (13074, 0)
+    const __m256i yCoef = _mm256_set1_epi32(9535);                 // (9535, 0)
+    const __m256i bCoef = _mm256_set1_epi32(16531);                // (16531, 0)
+    const __m256i rCoef = _mm256_set1_epi32(13074);                // (13074, 0)
     const __m256i gCoef = _mm256_set1_epi32(static_cast<int32_t>(  // (-3203, -6660)
         (static_cast<uint32_t>(static_cast<uint16_t>(-6660)) << 16) |
         static_cast<uint16_t>(-3203)));
@@ -34,9 +34,9 @@ __attribute__((target("avx2"))) int RowPairAvx2(const uint8_t* y0, const uint8_t
     const __m256i y16 = _mm256_set1_epi16(16);
     const __m128i c128 = _mm_set1_epi16(128);
     const __m256i alpha = _mm256_set1_epi16(255);
-    const __m256i compact = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1,
-                                             -1, 0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1,
-                                             -1, -1);
+    const __m256i compact =
+        _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1, 0, 1, 2, 4, 5, 6,
+                         8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
     // Three-byte output stores 4 bytes past each block: keep 2 pixels of room before the end.
     const int limit = Bytes == 4 ? width - 16 : width - 18;
     int x = 0;
@@ -65,9 +65,9 @@ __attribute__((target("avx2"))) int RowPairAvx2(const uint8_t* y0, const uint8_t
                                                  _mm256_srai_epi32(_mm256_add_epi32(tHi, bHi), 13));
             const __m256i g = _mm256_packs_epi32(_mm256_srai_epi32(_mm256_add_epi32(tLo, gLo), 13),
                                                  _mm256_srai_epi32(_mm256_add_epi32(tHi, gHi), 13));
-            const __m256i red = _mm256_packs_epi32(
-                _mm256_srai_epi32(_mm256_add_epi32(tLo, rLo), 13),
-                _mm256_srai_epi32(_mm256_add_epi32(tHi, rHi), 13));
+            const __m256i red =
+                _mm256_packs_epi32(_mm256_srai_epi32(_mm256_add_epi32(tLo, rLo), 13),
+                                   _mm256_srai_epi32(_mm256_add_epi32(tHi, rHi), 13));
             // b, g, red hold 16 pixels in order; saturate to bytes and interleave.
             const __m256i br = _mm256_packus_epi16(b, red);    // [B0-7 R0-7 | B8-15 R8-15]
             const __m256i ga = _mm256_packus_epi16(g, alpha);  // [G0-7 FF   | G8-15 FF  ]

@@ -6,7 +6,9 @@ namespace tv {
 
 namespace {
 
-inline int Saturate(int value) { return value < 0 ? 0 : (value > 255 ? 255 : value); }
+inline int Saturate(int value) {
+    return value < 0 ? 0 : (value > 255 ? 255 : value);
+}
 
 }  // namespace
 

@@ -7,7 +7,7 @@ namespace tv {
 // YUV 4:2:0 to 16-bit RGB 5-6-5 with full-range coefficients (Y taken as is), for picture
 // surfaces that cannot hold YUV. Tables are built once and read-only afterwards.
 class Rgb565Converter {
-public:
+  public:
     static const Rgb565Converter& Instance();
 
     // dst rows are dstStride bytes apart; odd last column and row are left unwritten.
@@ -15,7 +15,7 @@ public:
                  const uint8_t* v, int uvStride, int width, int height) const;
     uint16_t Pixel(uint8_t y, uint8_t u, uint8_t v) const;
 
-private:
+  private:
     Rgb565Converter();
 
     int32_t rv_[256];

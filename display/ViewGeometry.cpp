@@ -6,8 +6,12 @@ namespace tv {
 
 namespace {
 
-int Clamp(int value, int low, int high) { return std::max(low, std::min(value, high)); }
-int Clamp1000(int value) { return Clamp(value, 0, 1000); }
+int Clamp(int value, int low, int high) {
+    return std::max(low, std::min(value, high));
+}
+int Clamp1000(int value) {
+    return Clamp(value, 0, 1000);
+}
 
 }  // namespace
 
@@ -160,8 +164,7 @@ int ViewGeometry::SetMosaics(int mirror, int x1, int y1, int x2, int y2) {
             break;
     }
     if (mapped) {
-        pending_ = {Clamp1000(r.left), Clamp1000(r.top), Clamp1000(r.right),
-                    Clamp1000(r.bottom)};
+        pending_ = {Clamp1000(r.left), Clamp1000(r.top), Clamp1000(r.right), Clamp1000(r.bottom)};
     }
     pendingValid_ = x1 < x2 && y1 < y2;
     return pendingValid_ ? 0 : 1;

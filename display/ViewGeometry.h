@@ -26,7 +26,7 @@ struct PixelRect {
 // thousandths of the shown area; they are mapped into thousandths of the picture through the
 // current zoom and mirror mode.
 class ViewGeometry {
-public:
+  public:
     static constexpr int kMaxFactor = 8;
 
     // Mapping of a shown-area point into the picture. Zoom mapping is unclamped and passes
@@ -66,7 +66,7 @@ public:
     // outside the shown part.
     PixelRect MosaicOnSurface(const MosaicRect& rect, int mirror, int width, int height) const;
 
-private:
+  private:
     void EndDrag();
 
     int factor_ = 1;

@@ -14,7 +14,7 @@ namespace tv {
 // has played one buffer, the port refills it through the caller's fill callback on SDL's audio
 // thread and queues it again. Fresh buffers and missing parts hold the filler byte.
 class WavePort {
-public:
+  public:
     static constexpr uint8_t kFiller = 0x64;
     static constexpr int kDefaultBufferSize = 1280;
     static constexpr uint8_t kPlaying = 0;
@@ -39,7 +39,7 @@ public:
     int BufferSize() const { return bufferSize_; }
     uint32_t VolumeLevel() const { return volumeLevel_; }
 
-private:
+  private:
     static void AudioCallback(void* self, Uint8* stream, int length);
     void Pull(uint8_t* stream, int length);
     void BufferDone(int index);

@@ -10,7 +10,7 @@ namespace tv {
 // behind the port's back, a refused shared-memory attach) are counted here instead of ending
 // the process; errors on other connections go to whichever handler was installed before.
 class XConnection {
-public:
+  public:
     XConnection() = default;
     ~XConnection();
     XConnection(const XConnection&) = delete;
@@ -29,7 +29,7 @@ public:
     // Size of a window; false when it does not exist (any more).
     bool WindowSize(Window window, int& width, int& height);
 
-private:
+  private:
     Display* display_ = nullptr;
     int seen_ = 0;
 };

@@ -10,10 +10,11 @@
 
 namespace tv {
 
-XImageBuffer::~XImageBuffer() { Destroy(); }
+XImageBuffer::~XImageBuffer() {
+    Destroy();
+}
 
-bool XImageBuffer::VisualFits(XConnection& connection, Window window, Visual** visual,
-                              int* depth) {
+bool XImageBuffer::VisualFits(XConnection& connection, Window window, Visual** visual, int* depth) {
     Display* dpy = connection.Get();
     if (dpy == nullptr || window == 0) {
         return false;
@@ -34,8 +35,8 @@ bool XImageBuffer::VisualFits(XConnection& connection, Window window, Visual** v
     return true;
 }
 
-bool XImageBuffer::Create(XConnection& connection, Visual* visual, int depth, int width,
-                          int height, bool shared) {
+bool XImageBuffer::Create(XConnection& connection, Visual* visual, int depth, int width, int height,
+                          bool shared) {
     Destroy();
     Display* dpy = connection.Get();
     if (dpy == nullptr || width <= 0 || height <= 0) {
@@ -45,9 +46,8 @@ bool XImageBuffer::Create(XConnection& connection, Visual* visual, int depth, in
     width_ = width;
     height_ = height;
     if (shared && XShmQueryExtension(dpy) == True) {
-        image_ = XShmCreateImage(dpy, visual, static_cast<unsigned>(depth), ZPixmap, nullptr,
-                                 &shm_, static_cast<unsigned>(width),
-                                 static_cast<unsigned>(height));
+        image_ = XShmCreateImage(dpy, visual, static_cast<unsigned>(depth), ZPixmap, nullptr, &shm_,
+                                 static_cast<unsigned>(width), static_cast<unsigned>(height));
         if (image_ != nullptr && image_->bits_per_pixel == 32) {
             const size_t bytes = static_cast<size_t>(image_->bytes_per_line) * height;
             shm_.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
@@ -81,8 +81,8 @@ bool XImageBuffer::Create(XConnection& connection, Visual* visual, int depth, in
         return false;
     }
     // NOLINTNEXTLINE(cppcoreguidelines-no-malloc): XDestroyImage frees it with free().
-    image_->data = static_cast<char*>(
-        std::calloc(static_cast<size_t>(image_->bytes_per_line) * height, 1));
+    image_->data =
+        static_cast<char*>(std::calloc(static_cast<size_t>(image_->bytes_per_line) * height, 1));
     if (image_->data == nullptr) {
         Destroy();
         return false;

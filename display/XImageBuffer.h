@@ -14,7 +14,7 @@ namespace tv {
 // A 32-bit client-side image for one window, in shared memory with the server when asked and
 // possible, otherwise in ordinary memory sent with XPutImage.
 class XImageBuffer {
-public:
+  public:
     XImageBuffer() = default;
     ~XImageBuffer();
     XImageBuffer(const XImageBuffer&) = delete;
@@ -38,7 +38,7 @@ public:
     // waits until the server has read a shared image. False when the server refused it.
     bool Put(Window window, GC gc, int width, int height);
 
-private:
+  private:
     XConnection* connection_ = nullptr;
     XImage* image_ = nullptr;
     XShmSegmentInfo shm_{};

@@ -83,7 +83,9 @@ void XImageDisplayer::ReadWindowRect() {
     }
 }
 
-void XImageDisplayer::AdjustedWnd() { ReadWindowRect(); }
+void XImageDisplayer::AdjustedWnd() {
+    ReadWindowRect();
+}
 
 void XImageDisplayer::SetDisplayCallback(void* user, AVSHOW_DisplayCallback callback) {
     CAutoLock guard(&callbackLock_);
@@ -190,7 +192,9 @@ int XImageDisplayer::Init(int width, int height, int gdiOnly) {
     return result;
 }
 
-void XImageDisplayer::Free() { ReleaseImageObjects(); }
+void XImageDisplayer::Free() {
+    ReleaseImageObjects();
+}
 
 void XImageDisplayer::DrawTexts(BgraCanvas& canvas) {
     std::array<OsdEntry, OsdTextSet::kEntries> entries;
@@ -213,8 +217,8 @@ void XImageDisplayer::CallDisplay(BgraCanvas& canvas, int frameA, int frameB, in
         return;
     }
     AVSHOW_DrawContext context{canvas.pixels, canvas.width, canvas.height, canvas.stride};
-    displayCallback_(index_, &context, width_, height_, frameA, frameB, clientWidth,
-                     clientHeight, mirror_, displayUser_);
+    displayCallback_(index_, &context, width_, height_, frameA, frameB, clientWidth, clientHeight,
+                     mirror_, displayUser_);
 }
 
 int XImageDisplayer::Draw(const uint8_t* y, int yStride, const uint8_t* u, const uint8_t* v,
@@ -243,8 +247,8 @@ int XImageDisplayer::DrawImagePath(const uint8_t* y, int yStride, const uint8_t*
             const int h = height_;
             uint8_t* dst = pictureSurface_.data();
             for (int row = 0; row < h; ++row) {
-                std::memcpy(dst + static_cast<size_t>(row) * w, y + static_cast<long>(row) * yStride,
-                            w);
+                std::memcpy(dst + static_cast<size_t>(row) * w,
+                            y + static_cast<long>(row) * yStride, w);
             }
             uint8_t* vDst = dst + static_cast<size_t>(w) * h;
             uint8_t* uDst = vDst + static_cast<size_t>(w / 2) * (h / 2);
@@ -280,8 +284,8 @@ int XImageDisplayer::DrawImagePath(const uint8_t* y, int yStride, const uint8_t*
     if (direct) {
         rgb = primary_.Canvas();
     }
-    Rgb13Converter::Instance().ToBgra32(rgb.pixels, rgb.stride, y, u, v, yStride, uvStride,
-                                        width_, height_);
+    Rgb13Converter::Instance().ToBgra32(rgb.pixels, rgb.stride, y, u, v, yStride, uvStride, width_,
+                                        height_);
     CallDisplay(rgb, frameA, frameB, cw, ch);
     DrawTexts(rgb);
 
@@ -301,8 +305,8 @@ int XImageDisplayer::DrawImagePath(const uint8_t* y, int yStride, const uint8_t*
 int XImageDisplayer::DrawPlainPath(const uint8_t* y, int yStride, const uint8_t* u,
                                    const uint8_t* v, int uvStride, int frameA, int frameB) {
     BgraCanvas picture{work_.data(), width_, height_, width_ * 4, false};
-    Rgb13Converter::Instance().ToBgra32(picture.pixels, picture.stride, y, u, v, yStride,
-                                        uvStride, width_, height_);
+    Rgb13Converter::Instance().ToBgra32(picture.pixels, picture.stride, y, u, v, yStride, uvStride,
+                                        width_, height_);
     const int rectWidth = windowRect_.right - windowRect_.left;
     const int rectHeight = windowRect_.bottom - windowRect_.top;
     {

@@ -25,7 +25,7 @@ namespace tv {
 //    or when asked for, and unaffected by free.
 // With no X server the port behaves the same but draws nowhere.
 class XImageDisplayer {
-public:
+  public:
     static constexpr int kModeYuv = 0;
     static constexpr int kModeInitial = 1;
     static constexpr int kModePlain = 3;
@@ -54,7 +54,7 @@ public:
     bool Ready() const { return ready_; }
     RECT WindowRect() const { return windowRect_; }
 
-private:
+  private:
     int SetUpImagePath();
     void ReleaseImageObjects();
     void ReadWindowRect();
@@ -65,8 +65,7 @@ private:
     int DrawPlainPath(const uint8_t* y, int yStride, const uint8_t* u, const uint8_t* v,
                       int uvStride, int frameA, int frameB);
     void DrawTexts(BgraCanvas& canvas);
-    void CallDisplay(BgraCanvas& canvas, int frameA, int frameB, int clientWidth,
-                     int clientHeight);
+    void CallDisplay(BgraCanvas& canvas, int frameA, int frameB, int clientWidth, int clientHeight);
     bool PlayRectOr(PixelRect& rect) const;
 
     // X side: the port's own connection, the window and its graphics context.

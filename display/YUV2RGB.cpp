@@ -27,9 +27,8 @@ const YUV2RGB::Tables& YUV2RGB::Shared() {
 
 YUV2RGB::YUV2RGB() : tables_(Shared()) {}
 
-void YUV2RGB::Convert(uint8_t* dst, const uint8_t* y, int yStride, const uint8_t* u,
-                      int uStride, const uint8_t* v, int vStride, int width,
-                      int height) const {
+void YUV2RGB::Convert(uint8_t* dst, const uint8_t* y, int yStride, const uint8_t* u, int uStride,
+                      const uint8_t* v, int vStride, int width, int height) const {
     if (dst == nullptr || y == nullptr || u == nullptr || v == nullptr || width <= 0 ||
         height <= 0) {
         return;

@@ -7,7 +7,7 @@ namespace tv {
 // YUV 4:2:0 to bottom-up 24-bit BGR in 16-bit fixed point, for snapshots. Tables are shared by
 // every instance and built when the first one is constructed.
 class YUV2RGB {
-public:
+  public:
     YUV2RGB();
 
     // dst receives |height| rows of width x 3 bytes, the last picture row first. Pixels go in
@@ -15,7 +15,7 @@ public:
     void Convert(uint8_t* dst, const uint8_t* y, int yStride, const uint8_t* u, int uStride,
                  const uint8_t* v, int vStride, int width, int height) const;
 
-private:
+  private:
     struct Tables {
         Tables();
         int32_t y[256];

@@ -19,7 +19,7 @@ struct YuvView {
 
 // An owned YUV 4:2:0 picture with tightly packed planes (chroma width / 2 by height / 2).
 class YuvPlanes {
-public:
+  public:
     void Resize(int width, int height);
     int Width() const { return width_; }
     int Height() const { return height_; }
@@ -35,7 +35,7 @@ public:
     // Copies a picture of the same size row by row.
     void CopyFrom(const YuvView& src);
 
-private:
+  private:
     int width_ = 0;
     int height_ = 0;
     std::vector<uint8_t> y_;

@@ -41,8 +41,8 @@ enum {
 };
 
 // Called once per drawn frame on software ports whose picture surface was written.
-typedef void (*AVSHOW_DecodeCallback)(uint8_t* pixels, int32_t bytes, int32_t width,
-                                      int32_t height, int32_t frameA, int32_t format, void* user);
+typedef void (*AVSHOW_DecodeCallback)(uint8_t* pixels, int32_t bytes, int32_t width, int32_t height,
+                                      int32_t frameA, int32_t format, void* user);
 
 // Fills buffer with up to size bytes of PCM; returns the number of bytes written.
 typedef int32_t (*AVSHOW_WriteWaveCallback)(uint8_t* buffer, int32_t size, void* user);
@@ -85,8 +85,7 @@ TV_EXPORT int32_t AVSHOW_DWSetHwndEx(AVSHOW_HANDLE port, HWND window, const RECT
 TV_EXPORT int32_t AVSHOW_DWSetIndex(AVSHOW_HANDLE port, int32_t index);
 TV_EXPORT int32_t AVSHOW_DWSetDisplayCB(AVSHOW_HANDLE port, void* user,
                                         AVSHOW_DisplayCallback callback);
-TV_EXPORT int32_t AVSHOW_DWSetDecCB(AVSHOW_HANDLE port, void* user,
-                                    AVSHOW_DecodeCallback callback);
+TV_EXPORT int32_t AVSHOW_DWSetDecCB(AVSHOW_HANDLE port, void* user, AVSHOW_DecodeCallback callback);
 TV_EXPORT int32_t AVSHOW_DWInitDraw(AVSHOW_HANDLE port, int32_t width, int32_t height,
                                     int32_t gdiOnly);
 TV_EXPORT int32_t AVSHOW_DWFreeDraw(AVSHOW_HANDLE port);
@@ -104,13 +103,12 @@ TV_EXPORT int32_t AVSHOW_DWSetMosaics(AVSHOW_HANDLE port, int32_t x1, int32_t y1
                                       int32_t y2);
 TV_EXPORT int32_t AVSHOW_DWUpdateMosaics(AVSHOW_HANDLE port, int32_t commit);
 TV_EXPORT int32_t AVSHOW_DWSetRClickPt(AVSHOW_HANDLE port, int32_t x, int32_t y);
-TV_EXPORT int32_t AVSHOW_DWSetOffsetStart(AVSHOW_HANDLE port, int32_t start, int32_t x,
-                                          int32_t y);
+TV_EXPORT int32_t AVSHOW_DWSetOffsetStart(AVSHOW_HANDLE port, int32_t start, int32_t x, int32_t y);
 TV_EXPORT int32_t AVSHOW_DWSetOffsetEnd(AVSHOW_HANDLE port, int32_t x, int32_t y);
 TV_EXPORT int32_t AVSHOW_SetColorParams(AVSHOW_HANDLE port, int32_t brightness, int32_t contrast,
                                         int32_t saturation, int32_t hue, int32_t disable);
-TV_EXPORT int32_t AVSHOW_GetColorParams(AVSHOW_HANDLE port, int32_t* brightness,
-                                        int32_t* contrast, int32_t* saturation, int32_t* hue);
+TV_EXPORT int32_t AVSHOW_GetColorParams(AVSHOW_HANDLE port, int32_t* brightness, int32_t* contrast,
+                                        int32_t* saturation, int32_t* hue);
 
 // Planar YUV 4:2:0 to 24-bit BGR; destination rows are 3 x rowLength bytes apart. A negative
 // height writes the rows upside down. Pixels go in 2 x 2 blocks: an odd last column or row is

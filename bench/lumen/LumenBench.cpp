@@ -10,8 +10,8 @@ extern "C" {
 
 #include <chrono>
 #include <cstdint>
-#include <thread>
 #include <cstdlib>
+#include <thread>
 #include <vector>
 
 #include "avshow.h"
@@ -50,8 +50,8 @@ void Converter13Bgra(benchmark::State& state) {
     size_t n = 0;
     for (auto _ : state) {
         const tv::YuvPlanes& f = Frames()[n++ % Frames().size()];
-        tv::Rgb13Converter::Instance().ToBgra32(out.data(), kWidth * 4, f.Y(), f.U(), f.V(),
-                                                kWidth, kWidth / 2, kWidth, kHeight);
+        tv::Rgb13Converter::Instance().ToBgra32(out.data(), kWidth * 4, f.Y(), f.U(), f.V(), kWidth,
+                                                kWidth / 2, kWidth, kHeight);
         benchmark::DoNotOptimize(out.data());
     }
     state.SetItemsProcessed(state.iterations());
@@ -62,16 +62,16 @@ void Converter13Bgr24(benchmark::State& state) {
     size_t n = 0;
     for (auto _ : state) {
         const tv::YuvPlanes& f = Frames()[n++ % Frames().size()];
-        AVSHOW_yv12_to_rgb24_c(out.data(), kWidth, f.Y(), f.U(), f.V(), kWidth, kWidth / 2,
-                               kWidth, kHeight);
+        AVSHOW_yv12_to_rgb24_c(out.data(), kWidth, f.Y(), f.U(), f.V(), kWidth, kWidth / 2, kWidth,
+                               kHeight);
         benchmark::DoNotOptimize(out.data());
     }
     state.SetItemsProcessed(state.iterations());
 }
 
 void Swscale(benchmark::State& state, AVPixelFormat format, int bytes) {
-    SwsContext* sws = sws_getContext(kWidth, kHeight, AV_PIX_FMT_YUV420P, kWidth, kHeight,
-                                     format, SWS_POINT, nullptr, nullptr, nullptr);
+    SwsContext* sws = sws_getContext(kWidth, kHeight, AV_PIX_FMT_YUV420P, kWidth, kHeight, format,
+                                     SWS_POINT, nullptr, nullptr, nullptr);
     if (sws == nullptr) {
         state.SkipWithError("no swscale context");
         return;
@@ -91,8 +91,12 @@ void Swscale(benchmark::State& state, AVPixelFormat format, int bytes) {
     state.SetItemsProcessed(state.iterations());
 }
 
-void SwscaleBgra(benchmark::State& state) { Swscale(state, AV_PIX_FMT_BGRA, 4); }
-void SwscaleBgr24(benchmark::State& state) { Swscale(state, AV_PIX_FMT_BGR24, 3); }
+void SwscaleBgra(benchmark::State& state) {
+    Swscale(state, AV_PIX_FMT_BGRA, 4);
+}
+void SwscaleBgr24(benchmark::State& state) {
+    Swscale(state, AV_PIX_FMT_BGR24, 3);
+}
 
 // One connection for the whole run: an X server whose last client leaves resets itself and
 // refuses connections for a moment.
@@ -118,8 +122,8 @@ void PortPresent(benchmark::State& state) {
         state.SkipWithError("no X server");
         return;
     }
-    Window window = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, kWidth, kHeight, 0,
-                                        0, 0);
+    Window window =
+        XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, kWidth, kHeight, 0, 0, 0);
     XSelectInput(dpy, window, StructureNotifyMask);
     XMapWindow(dpy, window);
     XEvent event;
@@ -141,8 +145,8 @@ void PortPresent(benchmark::State& state) {
     int failures = 0;
     for (auto _ : state) {
         const tv::YuvPlanes& f = Frames()[n++ % Frames().size()];
-        failures += AVSHOW_DWDrawYUV420(port, f.Y(), kWidth, f.U(), f.V(), kWidth / 2, 0, 0, 0)
-                        != 0;
+        failures +=
+            AVSHOW_DWDrawYUV420(port, f.Y(), kWidth, f.U(), f.V(), kWidth / 2, 0, 0, 0) != 0;
     }
     if (failures != 0) {
         state.SkipWithError("draws failed");

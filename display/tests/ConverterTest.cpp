@@ -32,11 +32,11 @@ struct PixelCase {
 
 TEST(Rgb13Converter, ExportedConverterGivesTheExactValues) {
     const PixelCase cases[] = {
-        {16, 128, 128, 0, 0, 0},        // black
-        {235, 128, 128, 254, 254, 254}, // nothing added for rounding before the shift
-        {255, 128, 128, 255, 255, 255}, // clamped
-        {0, 128, 128, 0, 0, 0},         // clamped below
-        {81, 90, 240, 0, 0, 254},       // blue and green clamp to 0
+        {16, 128, 128, 0, 0, 0},         // black
+        {235, 128, 128, 254, 254, 254},  // nothing added for rounding before the shift
+        {255, 128, 128, 255, 255, 255},  // clamped
+        {0, 128, 128, 0, 0, 0},          // clamped below
+        {81, 90, 240, 0, 0, 254},        // blue and green clamp to 0
     };
     for (const PixelCase& c : cases) {
         // A 2 x 2 block of the same sample.
@@ -85,9 +85,12 @@ TEST(Rgb13Converter, WidePicturesMatchTheFormulaToTheByte) {
             std::vector<uint8_t> y(static_cast<size_t>(width) * rows);
             std::vector<uint8_t> u(static_cast<size_t>(cw) * ((rows + 1) / 2));
             std::vector<uint8_t> v(u.size());
-            for (auto& b : y) b = next();
-            for (auto& b : u) b = next();
-            for (auto& b : v) b = next();
+            for (auto& b : y)
+                b = next();
+            for (auto& b : u)
+                b = next();
+            for (auto& b : v)
+                b = next();
             const int rowLength = width + 3;
             for (int bytes : {3, 4}) {
                 const size_t stride = static_cast<size_t>(rowLength) * bytes;
@@ -107,8 +110,8 @@ TEST(Rgb13Converter, WidePicturesMatchTheFormulaToTheByte) {
                         const bool written = col < (width & ~1) && srcRow < (rows & ~1);
                         if (!written) {
                             for (int k = 0; k < bytes; ++k) {
-                                ASSERT_EQ(p[k], 0xAB) << width << "x" << height << " row " << row
-                                                      << " col " << col;
+                                ASSERT_EQ(p[k], 0xAB)
+                                    << width << "x" << height << " row " << row << " col " << col;
                             }
                             continue;
                         }
@@ -116,9 +119,9 @@ TEST(Rgb13Converter, WidePicturesMatchTheFormulaToTheByte) {
                         Reference13(y[srcRow * width + col], u[(srcRow / 2) * cw + col / 2],
                                     v[(srcRow / 2) * cw + col / 2], expected);
                         for (int k = 0; k < 3; ++k) {
-                            ASSERT_EQ(p[k], expected[k]) << width << "x" << height << " bytes "
-                                                         << bytes << " row " << row << " col "
-                                                         << col;
+                            ASSERT_EQ(p[k], expected[k])
+                                << width << "x" << height << " bytes " << bytes << " row " << row
+                                << " col " << col;
                         }
                         if (bytes == 4) {
                             ASSERT_EQ(p[3], 0xFF);
@@ -187,7 +190,8 @@ TEST(YUV2RGB, SixteenBitTablesAndBottomUpRows) {
     EXPECT_EQ(out[18], 0);
     auto reference = [](int yy, int u, int v, int k) {
         const int yt = 76309 * (yy - 16);
-        int r[3] = {(yt + 132201 * (u - 128)) >> 16, (yt - 25675 * (u - 128) - 53279 * (v - 128)) >> 16,
+        int r[3] = {(yt + 132201 * (u - 128)) >> 16,
+                    (yt - 25675 * (u - 128) - 53279 * (v - 128)) >> 16,
                     (yt + 104597 * (v - 128)) >> 16};
         return r[k] < 0 ? 0 : (r[k] > 255 ? 255 : r[k]);
     };

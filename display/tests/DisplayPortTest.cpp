@@ -23,8 +23,7 @@ int CellAt(TestWindow& window, const GridPicture& grid, int x, int y) {
     return cell;
 }
 
-int BrightPixels(const std::vector<uint32_t>& pixels, int width, int x0, int y0, int x1,
-                 int y1) {
+int BrightPixels(const std::vector<uint32_t>& pixels, int width, int x0, int y0, int x1, int y1) {
     int count = 0;
     for (int y = y0; y < y1; ++y) {
         for (int x = x0; x < x1; ++x) {
@@ -62,12 +61,12 @@ TEST_P(BothKinds, OverlayTextAppearsAtItsAnchor) {
     ASSERT_EQ(AVSHOW_DWSetOSDText(port_, 3, "WW\nWW", 200, 70, 1, 0xFFFFFF), 0);
     ASSERT_EQ(Draw(port_, black), 0);
     std::vector<uint32_t> px = window_->Grab();
-    EXPECT_GT(BrightPixels(px, kW, 20, 10, 120, 40), 20);    // top-anchored entry
-    EXPECT_EQ(BrightPixels(px, kW, 0, 0, 18, kH), 0);        // nothing left of x
-    EXPECT_EQ(BrightPixels(px, kW, 0, 0, kW, 8), 0);         // nothing above y
-    EXPECT_GT(BrightPixels(px, kW, 200, 170, 320, 190), 10); // bottom entry, first line
-    EXPECT_GT(BrightPixels(px, kW, 200, 190, 320, 240), 10); // and its second line below
-    EXPECT_EQ(BrightPixels(px, kW, 0, 45, 195, 165), 0);     // empty middle
+    EXPECT_GT(BrightPixels(px, kW, 20, 10, 120, 40), 20);     // top-anchored entry
+    EXPECT_EQ(BrightPixels(px, kW, 0, 0, 18, kH), 0);         // nothing left of x
+    EXPECT_EQ(BrightPixels(px, kW, 0, 0, kW, 8), 0);          // nothing above y
+    EXPECT_GT(BrightPixels(px, kW, 200, 170, 320, 190), 10);  // bottom entry, first line
+    EXPECT_GT(BrightPixels(px, kW, 200, 190, 320, 240), 10);  // and its second line below
+    EXPECT_EQ(BrightPixels(px, kW, 0, 45, 195, 165), 0);      // empty middle
 
     // An empty text removes the entry.
     AVSHOW_DWSetOSDText(port_, 0, "", 20, 10, 0, 0xFFFFFF);
@@ -102,8 +101,7 @@ TEST_P(BothKinds, DrawsFromAnotherThreadAndSurvivesTheWindowGoingAway) {
     port_ = nullptr;
 }
 
-INSTANTIATE_TEST_SUITE_P(Display, BothKinds,
-                         ::testing::Values(Kind::Accelerated, Kind::Software),
+INSTANTIATE_TEST_SUITE_P(Display, BothKinds, ::testing::Values(Kind::Accelerated, Kind::Software),
                          [](const auto& info) {
                              return info.param == Kind::Accelerated ? "Gl" : "XImage";
                          });

@@ -20,13 +20,13 @@ TEST(ViewGeometry, ZoomTable) {
         {0, 1, 0, 0, 2, 2, 0, 0},
         {0, 1, 1000, 1000, 2, 2, 500, 500},
         {0, 1, 500, 500, 4, 4, 375, 375},
-        {0, 2, 0, 0, 4, 4, 125, 125},      // mapped through the current zoom first
-        {0, 2, 500, 500, 12, 8, 250, 250}, // above 8: factor 8, origin stays
-        {0, 2, 700, 700, 1, 1, 0, 0},      // 1 resets
-        {0, 2, 700, 700, 0, 1, 0, 0},      // below 1 as 1
-        {1, 1, 200, 500, 2, 2, 500, 250},  // mirrored: (1000 - 200) / 1, clamped to 500
+        {0, 2, 0, 0, 4, 4, 125, 125},       // mapped through the current zoom first
+        {0, 2, 500, 500, 12, 8, 250, 250},  // above 8: factor 8, origin stays
+        {0, 2, 700, 700, 1, 1, 0, 0},       // 1 resets
+        {0, 2, 700, 700, 0, 1, 0, 0},       // below 1 as 1
+        {1, 1, 200, 500, 2, 2, 500, 250},   // mirrored: (1000 - 200) / 1, clamped to 500
         {2, 1, 200, 100, 2, 2, 500, 500},
-        {7, 1, 300, 300, 2, 2, 50, 50},    // unknown mirror: the point unmapped
+        {7, 1, 300, 300, 2, 2, 50, 50},  // unknown mirror: the point unmapped
     };
     for (const ZoomCase& c : cases) {
         ViewGeometry g;
@@ -241,7 +241,7 @@ TEST(ViewGeometry, MosaicOutsideTheZoomedViewIsEmpty) {
     EXPECT_TRUE(g.MosaicOnSurface(r, 0, 100, 100).Empty());
     const MosaicRect inside{800, 800, 900, 900};
     const PixelRect p = g.MosaicOnSurface(inside, 0, 100, 100);
-    EXPECT_EQ(p.left, 20);   // (800 - 750) * 4 = 200 thousandths of 100 pixels
+    EXPECT_EQ(p.left, 20);  // (800 - 750) * 4 = 200 thousandths of 100 pixels
     EXPECT_EQ(p.right, 60);
 }
 

@@ -16,8 +16,12 @@ uint32_t Rgb(uint8_t y, uint8_t u, uint8_t v) {
 uint8_t CellY(int cx, int cy) {
     return static_cast<uint8_t>(40 + 11 * GridPicture::Cell(cx, cy));
 }
-uint8_t CellU(int cx) { return static_cast<uint8_t>(80 + 32 * cx); }
-uint8_t CellV(int cy) { return static_cast<uint8_t>(80 + 32 * cy); }
+uint8_t CellU(int cx) {
+    return static_cast<uint8_t>(80 + 32 * cx);
+}
+uint8_t CellV(int cy) {
+    return static_cast<uint8_t>(80 + 32 * cy);
+}
 
 }  // namespace
 
@@ -43,7 +47,9 @@ GridPicture::GridPicture(int width, int height) {
     }
 }
 
-uint32_t GridPicture::CellColour(int cx, int cy) const { return colours_[Cell(cx, cy)]; }
+uint32_t GridPicture::CellColour(int cx, int cy) const {
+    return colours_[Cell(cx, cy)];
+}
 
 int GridPicture::CellOf(uint32_t rgb, int tolerance) const {
     int best = -1;
@@ -69,6 +75,8 @@ YuvPlanes TexturedPicture(int width, int height) {
     return planes;
 }
 
-uint32_t GreyColour(uint8_t y) { return Rgb(y, 128, 128); }
+uint32_t GreyColour(uint8_t y) {
+    return Rgb(y, 128, 128);
+}
 
 }  // namespace tv::test

@@ -10,7 +10,7 @@ namespace tv::test {
 // A YUV 4:2:0 picture made of a 4 x 4 grid of flat cells, each with its own colour, so that a
 // read-back pixel tells which cell (and so which part of the picture) is shown there.
 class GridPicture {
-public:
+  public:
     static constexpr int kCells = 4;
 
     GridPicture(int width, int height);
@@ -23,7 +23,7 @@ public:
     int CellOf(uint32_t rgb, int tolerance = 4) const;
     static int Cell(int cx, int cy) { return cy * kCells + cx; }
 
-private:
+  private:
     YuvPlanes planes_;
     uint32_t colours_[kCells * kCells] = {};
 };

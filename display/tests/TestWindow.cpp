@@ -41,8 +41,8 @@ TestWindow::TestWindow(int width, int height, uint32_t background)
     }
     const int screen = DefaultScreen(display_);
     window_ = XCreateSimpleWindow(display_, RootWindow(display_, screen), 0, 0,
-                                  static_cast<unsigned>(width), static_cast<unsigned>(height), 0,
-                                  0, background);
+                                  static_cast<unsigned>(width), static_cast<unsigned>(height), 0, 0,
+                                  background);
     XSelectInput(display_, window_, StructureNotifyMask | ExposureMask);
     XMapWindow(display_, window_);
     XEvent event;
@@ -97,8 +97,8 @@ uint32_t TestWindow::Pixel(int x, int y) {
 int ColourDistance(uint32_t a, uint32_t b) {
     int worst = 0;
     for (int shift = 0; shift < 24; shift += 8) {
-        const int d = std::abs(static_cast<int>((a >> shift) & 0xFF) -
-                               static_cast<int>((b >> shift) & 0xFF));
+        const int d =
+            std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF));
         worst = d > worst ? d : worst;
     }
     return worst;

@@ -11,7 +11,7 @@ namespace tv::test {
 
 // A mapped top-level window on the test's own X connection, read back with XGetImage.
 class TestWindow {
-public:
+  public:
     TestWindow(int width, int height, uint32_t background = 0xFF00FF);
     ~TestWindow();
     TestWindow(const TestWindow&) = delete;
@@ -26,7 +26,7 @@ public:
     int Width() const { return width_; }
     int Height() const { return height_; }
 
-private:
+  private:
     Display* display_ = nullptr;
     Window window_ = 0;
     int width_;

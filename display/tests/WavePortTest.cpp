@@ -23,8 +23,8 @@ constexpr uint8_t kFiller = 0x64;
 // What the fill callback does, and what it has seen.
 struct Source {
     std::atomic<int> calls{0};
-    int fullCalls = 1 << 30;    // calls that deliver a whole buffer
-    int16_t sample = 0;         // 0: byte pattern call number; else this 16-bit sample
+    int fullCalls = 1 << 30;  // calls that deliver a whole buffer
+    int16_t sample = 0;       // 0: byte pattern call number; else this 16-bit sample
     std::atomic<int> sizeSeen{0};
 };
 
@@ -47,7 +47,7 @@ int32_t Fill(uint8_t* buffer, int32_t size, void* user) {
 }
 
 class WavePortTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         setenv("SDL_AUDIODRIVER", "disk", 1);
         // A short pause per device buffer keeps the file small and the timing relaxed.
@@ -72,10 +72,9 @@ protected:
     }
 
     std::string NewFile() {
-        const std::string f = ::testing::TempDir() + "lumen_wave_" +
-                              std::to_string(files_.size()) + "_" +
-                              ::testing::UnitTest::GetInstance()->current_test_info()->name() +
-                              ".raw";
+        const std::string f =
+            ::testing::TempDir() + "lumen_wave_" + std::to_string(files_.size()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".raw";
         files_.push_back(f);
         setenv("SDL_DISKAUDIOFILE", f.c_str(), 1);
         return f;

@@ -28,7 +28,7 @@ struct Picture {
 
 // Colour bars with a bright box moving across them.
 void Pattern(Picture& p, int frame) {
-    static const uint8_t bars[8][3] = {{235, 128, 128}, {210, 16, 146}, {170, 166, 16},
+    static const uint8_t bars[8][3] = {{235, 128, 128}, {210, 16, 146},  {170, 166, 16},
                                        {145, 54, 34},   {106, 202, 222}, {81, 90, 240},
                                        {41, 240, 110},  {16, 128, 128}};
     const int boxX = (frame * 3) % (kWidth - 48);
@@ -99,10 +99,8 @@ int main(int argc, char** argv) {
     std::printf("OpenGL ES usable: %s\n", AVSHOW_IsSupport() ? "yes" : "no");
     const Window top = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 2 * kWidth + 12,
                                            kHeight + 8, 0, 0, 0x202020);
-    const Window left =
-        XCreateSimpleWindow(dpy, top, 4, 4, kWidth, kHeight, 0, 0, 0);
-    const Window right =
-        XCreateSimpleWindow(dpy, top, kWidth + 8, 4, kWidth, kHeight, 0, 0, 0);
+    const Window left = XCreateSimpleWindow(dpy, top, 4, 4, kWidth, kHeight, 0, 0, 0);
+    const Window right = XCreateSimpleWindow(dpy, top, kWidth + 8, 4, kWidth, kHeight, 0, 0, 0);
     XStoreName(dpy, top, "lumen-demo");
     Atom close = XInternAtom(dpy, "WM_DELETE_WINDOW", False);
     XSetWMProtocols(dpy, top, &close, 1);
