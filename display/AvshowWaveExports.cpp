@@ -11,11 +11,11 @@ TV_API int32_t AVSHOW_WVOpenWave(AVSHOW_HANDLE* out) {
     if (out == nullptr) {
         return 1;
     }
-    auto* port = new (std::nothrow) WavePort;
-    if (port == nullptr) {
+    auto port = std::unique_ptr<WavePort>(new (std::nothrow) WavePort);
+    if (!port) {
         return 1;
     }
-    *out = port;
+    *out = port.release();
     return 0;
 }
 

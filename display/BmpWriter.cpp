@@ -1,7 +1,6 @@
 #include "display/BmpWriter.h"
 
-#include <cstdio>
-#include <memory>
+#include <fstream>
 
 namespace tv {
 
@@ -16,10 +15,6 @@ void Put32(uint8_t* p, uint32_t value) {
     Put16(p, value & 0xFFFF);
     Put16(p + 2, value >> 16);
 }
-
-struct FileCloser {
-    void operator()(FILE* f) const { std::fclose(f); }
-};
 
 }  // namespace
 
@@ -44,21 +39,22 @@ bool BmpWriter::Write(const std::string& path, const uint8_t* pixels, int width,
     if (pixels == nullptr || width <= 0 || height <= 0) {
         return false;
     }
-    std::unique_ptr<FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
+    const auto mode = std::ios::binary | std::ios::out | std::ios::trunc;
+    std::ofstream file(path, mode);
     if (!file) {
-        file.reset(std::fopen(path.c_str(), "wb"));
+        file.clear();
+        file.open(path, mode);  // one more try, as a busy file may be free a moment later
     }
     if (!file) {
         return false;
     }
     uint8_t header[kHeaderSize];
     Header(header, width, height);
-    const size_t image = static_cast<size_t>(width) * static_cast<size_t>(height) * 3;
-    if (std::fwrite(header, 1, kHeaderSize, file.get()) != kHeaderSize ||
-        std::fwrite(pixels, 1, image, file.get()) != image) {
-        return false;
-    }
-    return std::fclose(file.release()) == 0;
+    const auto image = static_cast<std::streamsize>(width) * height * 3;
+    file.write(reinterpret_cast<const char*>(header), kHeaderSize);
+    file.write(reinterpret_cast<const char*>(pixels), image);
+    file.close();
+    return !file.fail();
 }
 
 }  // namespace tv

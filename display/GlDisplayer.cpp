@@ -72,7 +72,7 @@ GLuint MakeTexture(GLenum format, int width, int height, GLint filter) {
 GlDisplayer::GlDisplayer() = default;
 
 GlDisplayer::~GlDisplayer() {
-    Release();
+    ReleaseAll();
 }
 
 int GlDisplayer::ReservedA(int) {
@@ -152,6 +152,10 @@ int GlDisplayer::Initialise(HWND window, int width, int height) {
 }
 
 void GlDisplayer::Release() {
+    ReleaseAll();
+}
+
+void GlDisplayer::ReleaseAll() {
     if (egl_.Valid()) {
         EGLint error = EGL_SUCCESS;
         if (egl_.MakeCurrent(error)) {

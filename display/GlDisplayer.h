@@ -44,6 +44,7 @@ class GlDisplayer : public BaseDisplayer {
     const ViewGeometry& Geometry() const { return geometry_; }
 
   private:
+    void ReleaseAll();
     bool CreateGlObjects();
     void FreeGlObjects();
     void Upload(GLuint texture, const uint8_t* plane, int stride, int width, int height);

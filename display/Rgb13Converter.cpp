@@ -155,7 +155,7 @@ void Rgb13Converter::Convert(uint8_t* dst, long dstStride, const uint8_t* y, con
             first = RowPairAvx2<Bytes>(y0, y1, ur, vr, d0, d1, 2 * blocks) / 2;
         }
 #endif
-        for (int b = first; b < blocks; ++b) {
+        for (long b = first; b < blocks; ++b) {
             const int32_t ub = ub_[ur[b]];
             const int32_t g = ug_[ur[b]] + vg_[vr[b]];
             const int32_t r = vr_[vr[b]];

@@ -28,11 +28,11 @@ class Rgb13Converter {
     void Convert(uint8_t* dst, long dstStride, const uint8_t* y, const uint8_t* u, const uint8_t* v,
                  int yStride, int uvStride, int width, int height) const;
 
-    int32_t y_[256];
-    int32_t vr_[256];
-    int32_t ug_[256];
-    int32_t vg_[256];
-    int32_t ub_[256];
+    int32_t y_[256]{};
+    int32_t vr_[256]{};
+    int32_t ug_[256]{};
+    int32_t vg_[256]{};
+    int32_t ub_[256]{};
 };
 
 }  // namespace tv

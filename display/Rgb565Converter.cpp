@@ -52,7 +52,7 @@ void Rgb565Converter::Convert(uint8_t* dst, int dstStride, const uint8_t* y, int
         const uint8_t* vr = v + static_cast<long>(row / 2) * uvStride;
         auto* d0 = reinterpret_cast<uint16_t*>(dst + static_cast<long>(row) * dstStride);
         auto* d1 = reinterpret_cast<uint16_t*>(dst + static_cast<long>(row + 1) * dstStride);
-        for (int b = 0; b < width / 2; ++b) {
+        for (long b = 0; b < width / 2; ++b) {
             d0[2 * b] = Pixel(y0[2 * b], ur[b], vr[b]);
             d0[2 * b + 1] = Pixel(y0[2 * b + 1], ur[b], vr[b]);
             d1[2 * b] = Pixel(y1[2 * b], ur[b], vr[b]);

@@ -18,13 +18,13 @@ class Rgb565Converter {
   private:
     Rgb565Converter();
 
-    int32_t rv_[256];
-    int32_t gv_[256];
-    int32_t gu_[256];
-    int32_t bu_[256];
-    uint16_t red_[256];
-    uint16_t green_[256];
-    uint16_t blue_[256];
+    int32_t rv_[256]{};
+    int32_t gv_[256]{};
+    int32_t gu_[256]{};
+    int32_t bu_[256]{};
+    uint16_t red_[256]{};
+    uint16_t green_[256]{};
+    uint16_t blue_[256]{};
 };
 
 }  // namespace tv

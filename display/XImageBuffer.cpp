@@ -3,7 +3,6 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
-#include <cstdlib>
 #include <cstring>
 
 #include "common/DiagLog.h"
@@ -53,6 +52,7 @@ bool XImageBuffer::Create(XConnection& connection, Visual* visual, int depth, in
             shm_.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
             if (shm_.shmid >= 0) {
                 void* address = shmat(shm_.shmid, nullptr, 0);
+                // NOLINTNEXTLINE(performance-no-int-to-ptr): shmat's failure value
                 if (address != reinterpret_cast<void*>(-1)) {
                     shm_.shmaddr = image_->data = static_cast<char*>(address);
                     shm_.readOnly = False;
@@ -80,13 +80,8 @@ bool XImageBuffer::Create(XConnection& connection, Visual* visual, int depth, in
         Destroy();
         return false;
     }
-    // NOLINTNEXTLINE(cppcoreguidelines-no-malloc): XDestroyImage frees it with free().
-    image_->data =
-        static_cast<char*>(std::calloc(static_cast<size_t>(image_->bytes_per_line) * height, 1));
-    if (image_->data == nullptr) {
-        Destroy();
-        return false;
-    }
+    plainData_.assign(static_cast<size_t>(image_->bytes_per_line) * height, 0);
+    image_->data = plainData_.data();
     return true;
 }
 
@@ -100,13 +95,15 @@ void XImageBuffer::Destroy() {
             if (shm_.shmaddr != nullptr) {
                 shmdt(shm_.shmaddr);
             }
-            image_->data = nullptr;
         }
+        // The pixels belong to the segment or to plainData_, not to the image.
+        image_->data = nullptr;
         XDestroyImage(image_);
     } else if (shm_.shmaddr != nullptr) {
         shmdt(shm_.shmaddr);
     }
     image_ = nullptr;
+    std::vector<char>().swap(plainData_);
     shm_ = XShmSegmentInfo{};
     shared_ = false;
     attached_ = false;

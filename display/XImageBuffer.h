@@ -5,6 +5,7 @@
 #include <X11/extensions/XShm.h>
 
 #include <memory>
+#include <vector>
 
 #include "display/BgraCanvas.h"
 #include "display/XConnection.h"
@@ -42,6 +43,7 @@ class XImageBuffer {
     XConnection* connection_ = nullptr;
     XImage* image_ = nullptr;
     XShmSegmentInfo shm_{};
+    std::vector<char> plainData_;  // pixels of a plain image
     bool shared_ = false;
     bool attached_ = false;
     int width_ = 0;

@@ -43,7 +43,7 @@ void YUV2RGB::Convert(uint8_t* dst, const uint8_t* y, int yStride, const uint8_t
         const uint8_t* vr = v + static_cast<long>(row / 2) * vStride;
         uint8_t* d0 = dst + dstStride * (height - 1 - row);
         uint8_t* d1 = d0 - dstStride;
-        for (int b = 0; b < width / 2; ++b) {
+        for (long b = 0; b < width / 2; ++b) {
             const int32_t blue = t.ub[ur[b]];
             const int32_t green = t.ug[ur[b]] + t.vg[vr[b]];
             const int32_t red = t.vr[vr[b]];

@@ -18,12 +18,12 @@ class YUV2RGB {
   private:
     struct Tables {
         Tables();
-        int32_t y[256];
-        int32_t vr[256];
-        int32_t ug[256];
-        int32_t vg[256];
-        int32_t ub[256];
-        uint8_t clip[1024];  // -384 .. 639
+        int32_t y[256]{};
+        int32_t vr[256]{};
+        int32_t ug[256]{};
+        int32_t vg[256]{};
+        int32_t ub[256]{};
+        uint8_t clip[1024]{};  // -384 .. 639
     };
     static const Tables& Shared();
 
