@@ -1,4 +1,5 @@
 // The display side of the exported interface: library start-up and display ports.
+#include <exception>
 #include <new>
 
 #include "avshow.h"
@@ -13,6 +14,17 @@ using tv::DisplayPort;
 using tv::LibraryState;
 
 namespace {
+
+// No exception may leave the library: a failed allocation fails the call.
+template <typename Op>
+int32_t NoThrow(int32_t failure, Op op) {
+    try {
+        return op();
+    } catch (const std::exception& e) {
+        TV_LOG(4, "display call failed: %s", e.what());
+        return failure;
+    }
+}
 
 DisplayPort* Port(AVSHOW_HANDLE handle) {
     auto* port = static_cast<DisplayPort*>(handle);
@@ -163,12 +175,13 @@ TV_API int32_t AVSHOW_DWInitDraw(AVSHOW_HANDLE handle, int32_t width, int32_t he
         return 1;
     }
     // Failures show at the next draw, not here.
-    if (port->kind == DisplayPort::kAccelerated) {
-        auto* base = static_cast<tv::BaseDisplayer*>(port->accelerated.get());
-        port->accelerated->Initialise(base->Window(), width, height);
-    } else {
-        port->software->Init(width, height, gdiOnly);
-    }
+    NoThrow(0, [&] {
+        if (port->kind == DisplayPort::kAccelerated) {
+            auto* base = static_cast<tv::BaseDisplayer*>(port->accelerated.get());
+            return port->accelerated->Initialise(base->Window(), width, height);
+        }
+        return port->software->Init(width, height, gdiOnly);
+    });
     return 0;
 }
 
@@ -195,9 +208,12 @@ TV_API int32_t AVSHOW_DWDrawYUV420(AVSHOW_HANDLE handle, const uint8_t* y, int32
         return 1;
     }
     if (port->kind == DisplayPort::kSoftware) {
-        return port->software->Draw(y, yStride, u, v, uvStride, frameA, frameB);
+        return NoThrow(
+            1, [&] { return port->software->Draw(y, yStride, u, v, uvStride, frameA, frameB); });
     }
-    const int result = port->accelerated->DrawPlanes(y, yStride, u, uvStride, v, uvStride);
+    const int result = NoThrow(AVSHOW_ERR_DEVICE, [&] {
+        return port->accelerated->DrawPlanes(y, yStride, u, uvStride, v, uvStride);
+    });
     if (result != 0) {
         // Ports opened from now on draw in software; this one keeps its kind.
         LibraryState::AcceleratedUnusable() = 1;
@@ -261,8 +277,10 @@ TV_API int32_t AVSHOW_DWSetMosaics(AVSHOW_HANDLE handle, int32_t x1, int32_t y1,
 
 TV_API int32_t AVSHOW_DWUpdateMosaics(AVSHOW_HANDLE handle, int32_t commit) {
     return OnAccelerated(handle, 1, [&](tv::IDisplayerF& d) {
-        d.UpdateMosaics(commit);
-        return 0;
+        return NoThrow(1, [&] {
+            d.UpdateMosaics(commit);
+            return 0;
+        });
     });
 }
 

@@ -1,4 +1,5 @@
 // The sound side of the exported interface.
+#include <exception>
 #include <memory>
 #include <new>
 
@@ -44,7 +45,11 @@ TV_API int32_t AVSHOW_WVPlayWave(AVSHOW_HANDLE handle) {
     if (port == nullptr) {
         return 1;
     }
-    port->Play();
+    try {
+        port->Play();
+    } catch (const std::exception&) {
+        // Out of memory for the buffers: the port stays idle, as without a device.
+    }
     return 0;
 }
 

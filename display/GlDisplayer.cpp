@@ -129,6 +129,7 @@ int GlDisplayer::Initialise(HWND window, int width, int height) {
         (width == width_ && height == height_) || width > kMaxSide || height > kMaxSide) {
         return AVSHOW_OK;
     }
+    ready_ = false;
     width_ = width;
     height_ = height;
     surface_.Resize(width, height);

@@ -20,7 +20,7 @@ namespace tv {
 // blended on top. A displayer without a window is ready after initialisation but draws nowhere.
 class GlDisplayer : public BaseDisplayer {
   public:
-    static constexpr int kMaxSide = 16384;
+    static constexpr int kMaxSide = 8192;
 
     GlDisplayer();
     ~GlDisplayer() override;

@@ -45,7 +45,7 @@ void WavePort::Play() {
     if (state_ == kPlaying) {
         return;
     }
-    if (bufferSize_ <= 0) {
+    if (bufferSize_ <= 0 || bufferSize_ > kMaxBufferSize) {
         TV_LOG(3, "sound buffer size %d refused", bufferSize_);
         return;
     }

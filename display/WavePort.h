@@ -17,6 +17,8 @@ class WavePort {
   public:
     static constexpr uint8_t kFiller = 0x64;
     static constexpr int kDefaultBufferSize = 1280;
+    // Larger buffers (over 20 s of 48 kHz stereo) are refused as nonsense.
+    static constexpr int kMaxBufferSize = 4 << 20;
     static constexpr uint8_t kPlaying = 0;
     static constexpr uint8_t kStopping = 1;
     static constexpr uint8_t kIdle = 2;

@@ -13,7 +13,7 @@ namespace tv {
 
 namespace {
 
-constexpr int kMaxSide = 16384;
+constexpr int kMaxSide = 8192;
 constexpr int kPlainInset = 2;
 
 }  // namespace
@@ -166,6 +166,9 @@ int XImageDisplayer::SetUpImagePath() {
 }
 
 int XImageDisplayer::Init(int width, int height, int gdiOnly) {
+    // Not ready while the buffers do not match the size: a refused size or a failed
+    // allocation must not leave the old buffers in use for pictures of the new size.
+    ready_ = false;
     if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) {
         TV_LOG(3, "picture size %dx%d refused", width, height);
         return AVSHOW_ERR_SETUP;

@@ -133,6 +133,8 @@ TEST_F(GlPort, SixteenPixelSidesLeaveItNotReady) {
     AVSHOW_DWInitDraw(port_, 16, kH, 0);
     GridPicture grid(16, kH);
     EXPECT_EQ(Draw(port_, grid.Planes()), AVSHOW_ERR_NOT_READY);
+    AVSHOW_DWInitDraw(port_, 100000, 100000, 0);
+    EXPECT_EQ(Draw(port_, grid.Planes()), AVSHOW_ERR_NOT_READY);
 }
 
 TEST_F(GlPort, ZoomOnTheCentreShowsTheCentreQuarter) {
@@ -245,6 +247,10 @@ TEST_F(XImagePort, DrawNeedsWindowInitAndEnable) {
     EXPECT_EQ(Draw(port_, grid.Planes()), AVSHOW_ERR_NO_WINDOW);  // disabled
     AVSHOW_DWSetHwndEx(port_, window_->Id(), nullptr, 1);
     EXPECT_EQ(Draw(port_, grid.Planes()), 0);
+    // An absurd picture size leaves the port not ready instead of allocating gigabytes.
+    AVSHOW_DWInitDraw(port_, 100000, 100000, 0);
+    EXPECT_EQ(Draw(port_, grid.Planes()), AVSHOW_ERR_NO_WINDOW);
+    AVSHOW_DWInitDraw(port_, kW, kH, 0);
     AVSHOW_DWSetHwnd(port_, 0);
     EXPECT_EQ(Draw(port_, grid.Planes()), AVSHOW_ERR_NO_WINDOW);
 }

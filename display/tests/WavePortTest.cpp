@@ -153,9 +153,10 @@ TEST_F(WavePortTest, PausePlaysFillerWithoutCallingBack) {
     AVSHOW_WVPlayWave(port_);
     ASSERT_TRUE(WaitCalls(3));
     AVSHOW_WVPauseWave(port_, 1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // A refill that read the flag just before it changed may still be finishing.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
     const int pausedAt = source_.calls;
-    std::this_thread::sleep_for(std::chrono::milliseconds(80));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(source_.calls, pausedAt);
     AVSHOW_WVPauseWave(port_, 0);
     ASSERT_TRUE(WaitCalls(pausedAt + 3));
@@ -229,6 +230,14 @@ TEST_F(WavePortTest, UnplayableFormatOrDeviceLeavesThePortIdle) {
     WAVEFORMATEX odd = format_;
     odd.wBitsPerSample = 24;
     AVSHOW_WVSetWaveFormat(port_, &odd, kBuffer);
+    EXPECT_EQ(AVSHOW_WVPlayWave(port_), 0);
+    EXPECT_EQ(State(), WavePort::kIdle);
+
+    // A buffer size no recording can mean is refused without trying to allocate it.
+    AVSHOW_WVSetWaveFormat(port_, &format_, 0x7FFFFFFF);
+    EXPECT_EQ(AVSHOW_WVPlayWave(port_), 0);
+    EXPECT_EQ(State(), WavePort::kIdle);
+    AVSHOW_WVSetWaveFormat(port_, &format_, -5);
     EXPECT_EQ(AVSHOW_WVPlayWave(port_), 0);
     EXPECT_EQ(State(), WavePort::kIdle);
 
