@@ -28,6 +28,8 @@ bool LibraryState::EnvironmentForcesSoftware() {
 
 namespace {
 
+// The log goes with the library's static objects when it is unloaded; destroying it from a
+// destructor function as well would free it twice.
 __attribute__((constructor)) void LoadLibrary() {
     XInitThreads();
     Rgb13Converter::Instance();
@@ -35,10 +37,6 @@ __attribute__((constructor)) void LoadLibrary() {
     if (DiagLog* log = DiagLog::Instance()) {
         log->SetModuleName("liblumen");
     }
-}
-
-__attribute__((destructor)) void UnloadLibrary() {
-    DiagLog::DestroyInstance();
 }
 
 }  // namespace
