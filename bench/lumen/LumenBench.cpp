@@ -48,7 +48,7 @@ const std::vector<tv::YuvPlanes>& Frames() {
 void Converter13Bgra(benchmark::State& state) {
     std::vector<uint8_t> out(static_cast<size_t>(kWidth) * kHeight * 4);
     size_t n = 0;
-    for (auto _ : state) {
+    for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores)
         const tv::YuvPlanes& f = Frames()[n++ % Frames().size()];
         tv::Rgb13Converter::Instance().ToBgra32(out.data(), kWidth * 4, f.Y(), f.U(), f.V(), kWidth,
                                                 kWidth / 2, kWidth, kHeight);
@@ -60,7 +60,7 @@ void Converter13Bgra(benchmark::State& state) {
 void Converter13Bgr24(benchmark::State& state) {
     std::vector<uint8_t> out(static_cast<size_t>(kWidth) * kHeight * 3);
     size_t n = 0;
-    for (auto _ : state) {
+    for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores)
         const tv::YuvPlanes& f = Frames()[n++ % Frames().size()];
         AVSHOW_yv12_to_rgb24_c(out.data(), kWidth, f.Y(), f.U(), f.V(), kWidth, kWidth / 2, kWidth,
                                kHeight);
@@ -78,7 +78,7 @@ void Swscale(benchmark::State& state, AVPixelFormat format, int bytes) {
     }
     std::vector<uint8_t> out(static_cast<size_t>(kWidth) * kHeight * bytes);
     size_t n = 0;
-    for (auto _ : state) {
+    for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores)
         const tv::YuvPlanes& f = Frames()[n++ % Frames().size()];
         const uint8_t* src[3] = {f.Y(), f.U(), f.V()};
         const int srcStride[3] = {kWidth, kWidth / 2, kWidth / 2};
@@ -143,7 +143,7 @@ void PortPresent(benchmark::State& state) {
     }
     size_t n = 0;
     int failures = 0;
-    for (auto _ : state) {
+    for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores)
         const tv::YuvPlanes& f = Frames()[n++ % Frames().size()];
         failures +=
             AVSHOW_DWDrawYUV420(port, f.Y(), kWidth, f.U(), f.V(), kWidth / 2, 0, 0, 0) != 0;

@@ -85,12 +85,11 @@ TEST(Rgb13Converter, WidePicturesMatchTheFormulaToTheByte) {
             std::vector<uint8_t> y(static_cast<size_t>(width) * rows);
             std::vector<uint8_t> u(static_cast<size_t>(cw) * ((rows + 1) / 2));
             std::vector<uint8_t> v(u.size());
-            for (auto& b : y)
-                b = next();
-            for (auto& b : u)
-                b = next();
-            for (auto& b : v)
-                b = next();
+            for (auto* plane : {&y, &u, &v}) {
+                for (auto& b : *plane) {
+                    b = next();
+                }
+            }
             const int rowLength = width + 3;
             for (int bytes : {3, 4}) {
                 const size_t stride = static_cast<size_t>(rowLength) * bytes;
@@ -106,7 +105,8 @@ TEST(Rgb13Converter, WidePicturesMatchTheFormulaToTheByte) {
                 for (int row = 0; row < rows; ++row) {
                     const int srcRow = height < 0 ? rows - 1 - row : row;
                     for (int col = 0; col < rowLength; ++col) {
-                        const uint8_t* p = dst.data() + row * stride + col * bytes;
+                        const uint8_t* p =
+                            dst.data() + row * stride + static_cast<size_t>(col) * bytes;
                         const bool written = col < (width & ~1) && srcRow < (rows & ~1);
                         if (!written) {
                             for (int k = 0; k < bytes; ++k) {
@@ -136,12 +136,12 @@ TEST(Rgb13Converter, WidePicturesMatchTheFormulaToTheByte) {
 TEST(Rgb13Converter, OddLastColumnAndRowStayUnwritten) {
     // 5 x 5 picture into a destination of row length 6 filled with a marker.
     std::vector<uint8_t> y(25, 200), u(9, 128), v(9, 128);
-    std::vector<uint8_t> dst(6 * 3 * 6, 0xAB);
+    std::vector<uint8_t> dst(size_t{108}, 0xAB);  // 6 rows of 6 pixels
     AVSHOW_yv12_to_rgb24_c(dst.data(), 6, y.data(), u.data(), v.data(), 5, 3, 5, 5);
     for (int row = 0; row < 6; ++row) {
         for (int col = 0; col < 6; ++col) {
             const bool written = row < 4 && col < 4;
-            const uint8_t b = dst[(row * 6 + col) * 3];
+            const uint8_t b = dst[static_cast<size_t>(row * 6 + col) * 3];
             EXPECT_EQ(b != 0xAB, written) << row << "," << col;
         }
     }
@@ -161,7 +161,7 @@ TEST(Rgb13Converter, NegativeHeightWritesRowsUpsideDown) {
     EXPECT_EQ(down[0], 254);
     EXPECT_EQ(down[18], 0);
     for (int row = 0; row < 4; ++row) {
-        EXPECT_EQ(0, std::memcmp(down + row * 6, up + (3 - row) * 6, 6)) << row;
+        EXPECT_EQ(0, std::memcmp(down + 6L * row, up + 6L * (3 - row), 6)) << row;
     }
 }
 
@@ -174,7 +174,7 @@ TEST(Rgb13Converter, BgraOutputCarriesTheSameColours) {
     Rgb13Converter::Instance().ToBgr24(bgr, 2, y, &u, &v, 2, 1, 2, 2);
     Rgb13Converter::Instance().ToBgra32(bgra, 8, y, &u, &v, 2, 1, 2, 2);
     for (int p = 0; p < 4; ++p) {
-        EXPECT_EQ(0, std::memcmp(bgr + 3 * p, bgra + 4 * p, 3));
+        EXPECT_EQ(0, std::memcmp(bgr + 3L * p, bgra + 4L * p, 3));
         EXPECT_EQ(bgra[4 * p + 3], 0xFF);
     }
 }
@@ -263,7 +263,7 @@ TEST(Snapshot, BmpHeaderAndBottomUpPixels) {
     // First stored row is the bottom (white) row.
     EXPECT_EQ(file[54], 254);
     EXPECT_EQ(file[54 + 12], 0);
-    std::remove(path.c_str());
+    EXPECT_EQ(std::remove(path.c_str()), 0);
 
     EXPECT_EQ(displayer.SaveSnapshot("", y, 4, c, 2, c, 2), AVSHOW_ERR_FILE_NAME);
     EXPECT_EQ(displayer.SaveSnapshot(nullptr, y, 4, c, 2, c, 2), AVSHOW_ERR_FILE_NAME);

@@ -346,7 +346,7 @@ void OnDisplay(int32_t index, AVSHOW_DrawContext* context, int32_t width, int32_
     // Paint a pure red square in the top-left corner of the picture.
     for (int y = 0; y < 10; ++y) {
         for (int x = 0; x < 10; ++x) {
-            uint8_t* p = context->pixels + y * context->stride + 4 * x;
+            uint8_t* p = context->pixels + static_cast<long>(y) * context->stride + 4L * x;
             p[0] = 0;
             p[1] = 0;
             p[2] = 255;

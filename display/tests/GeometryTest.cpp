@@ -50,9 +50,9 @@ TEST(ViewGeometry, FactorEightTwiceChangesNothing) {
 }
 
 struct MosaicCase {
-    int mirror;
-    bool zoomed;  // factor 2 at the centre, origin (250, 250)
-    int x1, y1, x2, y2;
+    int mirror = 0;
+    bool zoomed = false;  // factor 2 at the centre, origin (250, 250)
+    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     MosaicRect expected;
 };
 

@@ -67,14 +67,13 @@ class WavePortTest : public ::testing::Test {
             EXPECT_EQ(AVSHOW_WVCloseWave(port_), 0);
         }
         for (const std::string& f : files_) {
-            std::remove(f.c_str());
+            (void)std::remove(f.c_str());  // a test may not have written it
         }
     }
 
     std::string NewFile() {
-        const std::string f =
-            ::testing::TempDir() + "lumen_wave_" + std::to_string(files_.size()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".raw";
+        std::string f = ::testing::TempDir() + "lumen_wave_" + std::to_string(files_.size()) + "_" +
+                        ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".raw";
         files_.push_back(f);
         setenv("SDL_DISKAUDIOFILE", f.c_str(), 1);
         return f;

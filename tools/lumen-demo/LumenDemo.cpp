@@ -21,9 +21,9 @@ constexpr int kWidth = 352;
 constexpr int kHeight = 288;
 
 struct Picture {
-    std::vector<uint8_t> y = std::vector<uint8_t>(kWidth * kHeight);
-    std::vector<uint8_t> u = std::vector<uint8_t>(kWidth * kHeight / 4);
-    std::vector<uint8_t> v = std::vector<uint8_t>(kWidth * kHeight / 4);
+    std::vector<uint8_t> y = std::vector<uint8_t>(size_t{kWidth} * kHeight);
+    std::vector<uint8_t> u = std::vector<uint8_t>(size_t{kWidth} * kHeight / 4);
+    std::vector<uint8_t> v = std::vector<uint8_t>(size_t{kWidth} * kHeight / 4);
 };
 
 // Colour bars with a bright box moving across them.
@@ -77,7 +77,7 @@ void Play(Window window, int kind, std::atomic<bool>& running) {
         const int result = AVSHOW_DWDrawYUV420(port, picture.y.data(), kWidth, picture.u.data(),
                                                picture.v.data(), kWidth / 2, 0, frame, 0);
         if (result != 0) {
-            std::fprintf(stderr, "draw on kind %d port: %d\n", kind, result);
+            (void)std::fprintf(stderr, "draw on kind %d port: %d\n", kind, result);
             AVSHOW_DWFreeDraw(port);
             AVSHOW_DWInitDraw(port, kWidth, kHeight, 0);
         }
@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
     const int seconds = argc > 1 ? std::atoi(argv[1]) : 0;
     Display* dpy = XOpenDisplay(nullptr);
     if (dpy == nullptr) {
-        std::fprintf(stderr, "no X display\n");
+        (void)std::fprintf(stderr, "no X display\n");
         return 1;
     }
     AVSHOW_Initialize();
