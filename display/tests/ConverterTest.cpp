@@ -235,7 +235,7 @@ TEST(Rgb565Converter, WritesTwoRowsPerChromaRowAndLeavesOddEdges) {
     }
 }
 
-TEST(Snapshot, BmpHeaderAndBottomUpPixels) {
+TEST(DisplayerSnapshot, BmpHeaderAndBottomUpPixels) {
     GlDisplayer displayer;  // no window: ready without drawing anywhere
     ASSERT_EQ(displayer.Initialise(0, 4, 2), 0);
     // Top row black, bottom row white.

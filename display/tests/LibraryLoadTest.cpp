@@ -55,11 +55,11 @@ int LoadUseAndExit(bool unloadFirst) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-TEST(LibraryLoad, ProcessExitsCleanlyWithTheLibraryLoaded) {
+TEST(LumenLibraryLoad, ProcessExitsCleanlyWithTheLibraryLoaded) {
     EXPECT_EQ(LoadUseAndExit(false), 0);
 }
 
-TEST(LibraryLoad, UnloadsCleanly) {
+TEST(LumenLibraryLoad, UnloadsCleanly) {
     EXPECT_EQ(LoadUseAndExit(true), 0);
 }
 
