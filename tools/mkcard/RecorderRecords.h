@@ -5,7 +5,14 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "plugin/avfile_brio/BrioRecords.h"
+
 namespace mkcard {
+
+// The records the reader shares with the writer.
+using tv::brio::AviIndexEntry;
+using tv::brio::RecordHeader;
+using tv::brio::RecordInfo;
 
 #pragma pack(push, 1)
 
@@ -21,32 +28,6 @@ struct MainAviHeader {
     uint32_t suggestedBufferSize;
     uint32_t width;
     uint32_t height;
-};
-
-// The recorder's 16-byte header inside avih, right after the standard values.
-struct RecordHeader {
-    uint8_t incomplete;  // 1 = the recording was cut off
-    uint8_t videoChannels;
-    uint8_t audioPresence;  // composite: bit mask of audio 1-4; separate: v with bit 1 << (v / 2)
-    uint8_t alarm;          // 1 = alarm recording
-    uint8_t composite;      // 1 = several channels in one file
-    uint8_t frameRate;
-    uint8_t videoStandard;  // 0 NTSC, 1 PAL
-    uint8_t protection;     // high nibble non-zero: password protected
-    int32_t startTime;      // seconds since 1970 on the recorder's clock
-    int32_t stopTime;
-};
-
-// Record information: password and the recorder's identity texts.
-struct RecordInfo {
-    uint8_t protectionCopy;
-    uint8_t password[8];  // enciphered with the recorders' password key
-    uint8_t zero;
-    char licenceId[21];
-    char appVersion[52];
-    char mcuVersion[52];
-    char cameraVersion[52];
-    uint8_t reserved[57];
 };
 
 // avih as the recorders write it: 180 bytes, so that the first stream list sits at a fixed place.
@@ -101,13 +82,6 @@ struct BitmapInfoHeader {
     uint32_t clrImportant;
 };
 
-struct AviIndexEntry {
-    char id[4];
-    uint32_t flags;   // non-zero: key frame
-    uint32_t offset;  // absolute file position of the chunk header
-    uint32_t size;
-};
-
 #pragma pack(pop)
 
 inline constexpr uint32_t kRawPcmMarker = 0x15679832;
@@ -116,18 +90,6 @@ inline constexpr uint32_t kAviHasIndex = 0x10;
 inline constexpr uint8_t kProtected = 0x10;
 
 static_assert(sizeof(MainAviHeader) == 40);
-static_assert(sizeof(RecordHeader) == 16);
-static_assert(offsetof(RecordHeader, protection) == 7);
-static_assert(offsetof(RecordHeader, startTime) == 8);
-static_assert(offsetof(RecordHeader, stopTime) == 12);
-static_assert(sizeof(RecordInfo) == 244);
-static_assert(offsetof(RecordInfo, password) == 1);
-static_assert(offsetof(RecordInfo, zero) == 9);
-static_assert(offsetof(RecordInfo, licenceId) == 10);
-static_assert(offsetof(RecordInfo, appVersion) == 31);
-static_assert(offsetof(RecordInfo, mcuVersion) == 83);
-static_assert(offsetof(RecordInfo, cameraVersion) == 135);
-static_assert(offsetof(RecordInfo, reserved) == 187);
 static_assert(sizeof(RecorderAviHeader) == 180);
 static_assert(offsetof(RecorderAviHeader, record) == 40);
 static_assert(offsetof(RecorderAviHeader, password) == 56);
@@ -139,6 +101,5 @@ static_assert(offsetof(AviStreamHeader, frameBytes) == 12);
 static_assert(sizeof(RecorderAudioFormat) == 18);
 static_assert(offsetof(RecorderAudioFormat, codecValue) == 8);
 static_assert(sizeof(BitmapInfoHeader) == 40);
-static_assert(sizeof(AviIndexEntry) == 16);
 
 }  // namespace mkcard

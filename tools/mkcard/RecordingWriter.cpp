@@ -52,10 +52,10 @@ RecordHeader MakeRecordHeader(const RecordingSpec& spec, int audioChannels) {
     header.incomplete = spec.cutOff ? 1 : 0;
     header.videoChannels = static_cast<uint8_t>(spec.cameras);
     if (spec.composite) {
-        header.audioPresence = static_cast<uint8_t>((1u << audioChannels) - 1);
+        header.audioMask = static_cast<uint8_t>((1u << audioChannels) - 1);
     } else {
         // A separate file names its audio channel as v with bit 1 << (v / 2).
-        header.audioPresence = static_cast<uint8_t>(audioChannels > 0 ? 2 * spec.channel : 0);
+        header.audioMask = static_cast<uint8_t>(audioChannels > 0 ? 2 * spec.channel : 0);
     }
     header.alarm = spec.alarm ? 1 : 0;
     header.composite = spec.composite ? 1 : 0;
@@ -78,7 +78,7 @@ std::array<uint8_t, 8> EncipheredPassword(const std::string& password) {
 
 RecordInfo MakeRecordInfo(const RecordingSpec& spec) {
     RecordInfo info{};
-    info.protectionCopy = spec.password.empty() ? 0 : kProtected >> 4;
+    info.protection = spec.password.empty() ? 0 : kProtected >> 4;
     const auto password = EncipheredPassword(spec.password);
     std::memcpy(info.password, password.data(), password.size());
     CopyText(info.licenceId, "TV-LIC-" + std::to_string(100 + spec.channel));

@@ -115,7 +115,7 @@ int InfoCommand::Run(const std::vector<std::string>& args) {
                 .Key("video_channels")
                 .Int(h.videoChannels)
                 .Key("audio_presence")
-                .Int(h.audioPresence)
+                .Int(h.audioMask)
                 .Key("alarm")
                 .Bool(h.alarm == 1)
                 .Key("composite")
@@ -198,7 +198,7 @@ int InfoCommand::Run(const std::vector<std::string>& args) {
     std::printf("frame rate      %u fps\n", info.fps);
     if (hasHeader) {
         std::printf("header          %s, %d video channel(s), audio %d, %s, %s, %d fps, %s%s\n",
-                    h.composite == 1 ? "composite" : "separate", h.videoChannels, h.audioPresence,
+                    h.composite == 1 ? "composite" : "separate", h.videoChannels, h.audioMask,
                     h.alarm == 1 ? "alarm" : "normal",
                     h.videoStandard == 1   ? "PAL"
                     : h.videoStandard == 0 ? "NTSC"
