@@ -18,6 +18,8 @@ cmake -S . -B "$build" -G Ninja "${extra[@]}"
 cmake --build "$build" -j "$jobs"
 # Windows and sound are real: an X server without a screen, SDL writing sound to files.
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIODELAY=0
+# Tests stay on this machine: no map tiles from the internet, recorder search on loopback only.
+export TARNVIEW_MAP_OFFLINE=1 TARNVIEW_SCOUT_LOOPBACK_ONLY=1
 # Tests of allocation failure need a null result, not a sanitizer abort.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-allocator_may_return_null=1}
 xvfb-run -a -s "-screen 0 1280x720x24" \
