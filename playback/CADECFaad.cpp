@@ -9,12 +9,10 @@
 
 namespace tv {
 
-CADECFaad::~CADECFaad() {
-    Release();
-}
+CADECFaad::~CADECFaad() { CloseDecoder(); }
 
 int CADECFaad::Init() {
-    Release();
+    CloseDecoder();
     decoder_ = NeAACDecOpen();
     if (decoder_ == nullptr) {
         return 0;
@@ -28,12 +26,16 @@ int CADECFaad::Init() {
 }
 
 int CADECFaad::Release() {
+    CloseDecoder();
+    return 1;
+}
+
+void CADECFaad::CloseDecoder() {
     if (decoder_ != nullptr) {
         NeAACDecClose(decoder_);
         decoder_ = nullptr;
     }
     streamReady_ = false;
-    return 1;
 }
 
 bool CADECFaad::Decode(const uint8_t* in, size_t inLength, int16_t* out, uint16_t* outLength) {

@@ -22,6 +22,8 @@ class CADECFaad : public CADEC {
     unsigned char Channels() const { return channels_; }
 
   private:
+    void CloseDecoder();
+
     void* decoder_ = nullptr;  // NeAACDecHandle
     bool streamReady_ = false;
     unsigned long sampleRate_ = 0;

@@ -46,7 +46,10 @@ void CAVFileMgr::LoadAll(const std::string& folder) {
             }
             entity->Initialize();
             // The first library of a name keeps it; a later one of the same name is released.
-            plugins_.try_emplace(library.filename().string(), std::move(entity));
+            std::string name = library.filename().string();
+            if (!plugins_.contains(name)) {
+                plugins_.emplace(std::move(name), std::move(entity));
+            }
         }
     }
 }
@@ -136,7 +139,10 @@ std::unique_ptr<CAVFile> CAVFileMgr::OpenFile(const char* name, FileRecord* file
     };
     if (name != nullptr) {
         const CAVFileEntity* entity = Find(name);
-        return entity != nullptr ? open(entity) : nullptr;
+        if (entity == nullptr) {
+            return nullptr;
+        }
+        return open(entity);
     }
     for (const auto& [key, entity] : plugins_) {
         if (auto opened = open(entity.get())) {

@@ -108,8 +108,8 @@ TEST_P(VoiceDecodeTest, ToneSurvivesTheRoundTrip) {
         }
         packets.clear();
         for (size_t at = 0; at < stream.size(); at += 120) {
-            packets.emplace_back(stream.begin() + at,
-                                 stream.begin() + std::min(stream.size(), at + 120));
+            const uint8_t* piece = stream.data() + at;
+            packets.emplace_back(piece, piece + std::min<size_t>(120, stream.size() - at));
         }
     }
     CADECHis decoder(c.codec, c.parameter);
@@ -161,7 +161,7 @@ TEST(VoiceDecodeTest, MalformedFramesProduceNothing) {
 }
 
 TEST(FaadTest, DecodesAdtsFramesWithinTheRoom) {
-    auto tone = test::Tone(8 * 1024 * 2, 440, 8000, 16000);
+    auto tone = test::Tone(size_t{8} * 1024 * 2, 440, 8000, 16000);
     std::vector<int16_t> stereo;
     for (int16_t s : tone) {
         stereo.push_back(s);

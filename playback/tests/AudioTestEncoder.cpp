@@ -61,7 +61,7 @@ std::vector<std::vector<uint8_t>> Encode(const std::string& name, const std::vec
             for (int c = 0; c < channels; ++c) {
                 auto* plane = reinterpret_cast<float*>(frame->data[c]);
                 for (int i = 0; i < frameSize; ++i) {
-                    plane[i] = pcm[at + size_t(i * channels + c)] / 32768.0f;
+                    plane[i] = static_cast<float>(pcm[at + size_t(i * channels + c)]) / 32768.0f;
                 }
             }
         } else if (ctx->sample_fmt == AV_SAMPLE_FMT_S16P && channels > 1) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 
 #include "avfile.h"
 
@@ -11,10 +12,7 @@ namespace {
 
 void Note(const char* what) {
     if (const char* path = std::getenv("TV_TEST_PLUGIN_LOG")) {
-        if (FILE* log = std::fopen(path, "a")) {
-            std::fprintf(log, "%s %s\n", TEST_PLUGIN_NAME, what);
-            std::fclose(log);
-        }
+        std::ofstream(path, std::ios::app) << TEST_PLUGIN_NAME << ' ' << what << '\n';
     }
 }
 
