@@ -1,0 +1,46 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "playback/CVDEC.h"
+
+struct AVCodecContext;
+struct AVFrame;
+struct AVPacket;
+
+namespace tv {
+
+// H.264 through FFmpeg's decoder, one picture out per frame in (one thread, no frame delay).
+class CVDECH264 : public CVDEC {
+  public:
+    explicit CVDECH264(CDraw* draw);
+    ~CVDECH264() override;
+
+    int Init(int reserved) override;
+    int Decode(int frameType, const uint8_t* data, int length, uint64_t time) override;
+    int Close() override;
+
+  private:
+    struct ContextDeleter {
+        void operator()(AVCodecContext* context) const;
+    };
+    struct FrameDeleter {
+        void operator()(AVFrame* frame) const;
+    };
+    struct PacketDeleter {
+        void operator()(AVPacket* packet) const;
+    };
+
+    bool PresentFrame(bool show, uint64_t time);
+
+    std::unique_ptr<AVCodecContext, ContextDeleter> context_;
+    std::unique_ptr<AVFrame, FrameDeleter> frame_;
+    std::unique_ptr<AVPacket, PacketDeleter> packet_;
+    // The frame with the zeroed tail the decoder may read past its end.
+    std::vector<uint8_t> input_;
+    bool ready_ = false;
+    bool errorLogged_ = false;
+};
+
+}  // namespace tv
