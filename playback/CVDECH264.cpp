@@ -25,16 +25,25 @@ void CVDECH264::PacketDeleter::operator()(AVPacket* packet) const {
 }
 
 CVDECH264::CVDECH264(CDraw* draw) : CVDEC(draw) {
-    Init(0);
+    OpenCodec();
 }
 
 CVDECH264::~CVDECH264() {
-    Close();
+    ReleaseCodec();
 }
 
 int CVDECH264::Init(int /*reserved*/) {
+    return OpenCodec() ? 1 : 0;
+}
+
+int CVDECH264::Close() {
+    ReleaseCodec();
+    return 1;
+}
+
+bool CVDECH264::OpenCodec() {
     if (ready_) {
-        return 1;
+        return true;
     }
     const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_H264);
     if (codec != nullptr) {
@@ -50,21 +59,20 @@ int CVDECH264::Init(int /*reserved*/) {
         }
     }
     if (!ready_) {
-        Close();
+        ReleaseCodec();
     }
-    return ready_ ? 1 : 0;
+    return ready_;
 }
 
-int CVDECH264::Close() {
+void CVDECH264::ReleaseCodec() {
     context_.reset();
     frame_.reset();
     packet_.reset();
     ready_ = false;
-    return 1;
 }
 
 int CVDECH264::Decode(int frameType, const uint8_t* data, int length, uint64_t time) {
-    if (Init(0) == 0) {
+    if (!OpenCodec()) {
         return 0;
     }
     if (waitKeyFrame_) {

@@ -12,7 +12,7 @@ struct AVPacket;
 namespace tv {
 
 // H.264 through FFmpeg's decoder, one picture out per frame in (one thread, no frame delay).
-class CVDECH264 : public CVDEC {
+class CVDECH264 final : public CVDEC {
   public:
     explicit CVDECH264(CDraw* draw);
     ~CVDECH264() override;
@@ -32,6 +32,9 @@ class CVDECH264 : public CVDEC {
         void operator()(AVPacket* packet) const;
     };
 
+    // Initialise and close without virtual dispatch, also from the constructor and destructor.
+    bool OpenCodec();
+    void ReleaseCodec();
     bool PresentFrame(bool show, uint64_t time);
 
     std::unique_ptr<AVCodecContext, ContextDeleter> context_;

@@ -15,7 +15,9 @@ namespace tv {
 namespace {
 
 struct FileCloser {
-    void operator()(FILE* file) const { std::fclose(file); }
+    void operator()(FILE* file) const {
+        std::fclose(file);  // NOLINT(cppcoreguidelines-owning-memory): the deleter owns it
+    }
 };
 using FilePtr = std::unique_ptr<FILE, FileCloser>;
 

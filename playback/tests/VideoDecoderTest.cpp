@@ -51,8 +51,9 @@ EncodedFrame EncodeHalves(int width, int height) {
     settings.crf = 10;
     mkcard::H264Encoder encoder(settings);
     mkcard::YuvPicture picture(width, height);
-    std::fill(picture.y.begin(), picture.y.begin() + picture.y.size() / 2, 16);
-    std::fill(picture.y.begin() + picture.y.size() / 2, picture.y.end(), 235);
+    const auto half = static_cast<std::ptrdiff_t>(picture.y.size() / 2);
+    std::fill(picture.y.begin(), picture.y.begin() + half, 16);
+    std::fill(picture.y.begin() + half, picture.y.end(), 235);
     std::fill(picture.u.begin(), picture.u.end(), 128);
     std::fill(picture.v.begin(), picture.v.end(), 128);
     return {CVDEC::kKeyFrame, encoder.Encode(picture).bytes};
@@ -218,7 +219,7 @@ TEST_F(VideoDecoderTest, BmpOfTheKeptPictureIsBottomRowFirst) {
     }
     // The first stored row is the picture's white bottom row, the last its black top row.
     const size_t lastRow = 54 + 1056u * 287;
-    for (size_t x = 0; x < 352 * 3; x += 97) {
+    for (size_t x = 0; x < size_t{352} * 3; x += 97) {
         EXPECT_GT(bmp[54 + x], 230) << x;
         EXPECT_LT(bmp[lastRow + x], 25) << x;
     }
@@ -227,7 +228,8 @@ TEST_F(VideoDecoderTest, BmpOfTheKeptPictureIsBottomRowFirst) {
 TEST_F(VideoDecoderTest, BmpRowsArePaddedToFourBytes) {
     // 350 pixels need 1050 bytes a row, stored in 1052.
     const int width = 350, height = 4;
-    std::vector<uint8_t> y(width * height, 235), u(width * height / 4, 128), v(u);
+    const size_t luma = size_t{width} * height;
+    std::vector<uint8_t> y(luma, 235), u(luma / 4, 128), v(u);
     const std::filesystem::path path = folder_ / "odd.bmp";
     ASSERT_TRUE(
         PictureSnapshot::WriteBmp(path.string(), {y.data(), u.data(), v.data(), width, height}));
@@ -255,30 +257,29 @@ TEST_F(VideoDecoderTest, JpegDecodesBackToThePicture) {
     ASSERT_TRUE(decoder_->CaptureJPEG(path.string()));
     EXPECT_FALSE(decoder_->CaptureJPEG((folder_ / "no" / "such.jpg").string()));
 
-    FILE* file = std::fopen(path.c_str(), "rb");
-    ASSERT_NE(file, nullptr);
+    const std::vector<uint8_t> jpeg = ReadAll(path);
+    ASSERT_GT(jpeg.size(), 2u);
     jpeg_decompress_struct cinfo{};
     jpeg_error_mgr error{};
     cinfo.err = jpeg_std_error(&error);
     jpeg_create_decompress(&cinfo);
-    jpeg_stdio_src(&cinfo, file);
+    jpeg_mem_src(&cinfo, jpeg.data(), static_cast<unsigned long>(jpeg.size()));
     ASSERT_EQ(jpeg_read_header(&cinfo, TRUE), JPEG_HEADER_OK);
     cinfo.out_color_space = JCS_RGB;
     jpeg_start_decompress(&cinfo);
     ASSERT_EQ(cinfo.output_width, 352u);
     ASSERT_EQ(cinfo.output_height, 288u);
     ASSERT_EQ(cinfo.output_components, 3);
-    std::vector<uint8_t> rgb(352 * 288 * 3);
+    std::vector<uint8_t> rgb(size_t{352} * 288 * 3);
     while (cinfo.output_scanline < cinfo.output_height) {
-        JSAMPROW row = rgb.data() + 352 * 3 * cinfo.output_scanline;
+        JSAMPROW row = rgb.data() + size_t{352} * 3 * cinfo.output_scanline;
         jpeg_read_scanlines(&cinfo, &row, 1);
     }
     jpeg_finish_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);
-    std::fclose(file);
     // Top row first: black at the top, white at the bottom.
-    EXPECT_LT(rgb[(10 * 352 + 100) * 3], 25);
-    EXPECT_GT(rgb[(280 * 352 + 100) * 3], 230);
+    EXPECT_LT(rgb[(size_t{10} * 352 + 100) * 3], 25);
+    EXPECT_GT(rgb[(size_t{280} * 352 + 100) * 3], 230);
 }
 
 }  // namespace
