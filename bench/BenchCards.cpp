@@ -20,15 +20,15 @@ fs::path BenchCards::DataFolder() {
 
 fs::path BenchCards::HourRecording() {
     const fs::path root = DataFolder() / "hour-card";
-    const auto spec = mkcard::CardLayout::LongRecording(root, 1.0, 4, 60);
+    const auto desc = mkcard::CardLayout::LongRecording(root, 1.0, 4, 60);
     if (!fs::exists(root / "complete")) {
-        std::fprintf(stderr, "writing %s (once)\n", spec.path.c_str());
+        std::fprintf(stderr, "writing %s (once)\n", desc.path.c_str());
         mkcard::CardWriter writer(root, true, nullptr);
-        writer.WriteRecordings({spec});
+        writer.WriteRecordings({desc});
         writer.Finish();
         std::ofstream(root / "complete") << "complete\n";
     }
-    return spec.path;
+    return desc.path;
 }
 
 fs::path BenchCards::SearchCard() {

@@ -28,7 +28,7 @@ int64_t CardLayout::SearchCardStart() {
 }
 
 std::vector<RecordingSpec> CardLayout::SampleCard(const std::filesystem::path& root, int seconds) {
-    std::vector<RecordingSpec> specs;
+    std::vector<RecordingSpec> descs;
     const int64_t day1 = BaseTime();  // 2026-03-14 08:15:00
     const int64_t day2 = day1 + kDay;
     const int64_t day3 = day2 + kDay;
@@ -37,11 +37,11 @@ std::vector<RecordingSpec> CardLayout::SampleCard(const std::filesystem::path& r
 
     auto base = [seconds](const std::filesystem::path& folder, const std::string& name,
                           int64_t start) {
-        RecordingSpec spec;
-        spec.path = folder / name;
-        spec.startTime = start;
-        spec.seconds = seconds;
-        return spec;
+        RecordingSpec desc;
+        desc.path = folder / name;
+        desc.startTime = start;
+        desc.seconds = seconds;
+        return desc;
     };
 
     // One period on four cameras, one file each, started within three seconds.
@@ -54,7 +54,7 @@ std::vector<RecordingSpec> CardLayout::SampleCard(const std::filesystem::path& r
         s.infoVariant = ch == 1   ? RecordInfoVariant::InfoList
                         : ch == 2 ? RecordInfoVariant::InfoListShort
                                   : RecordInfoVariant::InAviHeader;
-        specs.push_back(s);
+        descs.push_back(s);
     }
     // Two files six seconds apart: two periods.
     for (int ch = 0; ch < 2; ++ch) {
@@ -63,7 +63,7 @@ std::vector<RecordingSpec> CardLayout::SampleCard(const std::filesystem::path& r
         s.channel = ch;
         s.info = InfoMode::Gps;
         s.region = GpsRegion::SouthEast;
-        specs.push_back(s);
+        descs.push_back(s);
     }
     {
         // NTSC recorder with A-law audio and a receiver that loses its fix now and then.
@@ -76,7 +76,7 @@ std::vector<RecordingSpec> CardLayout::SampleCard(const std::filesystem::path& r
         s.voidSeconds = 1;
         s.voidEvery = 3;
         s.infoVariant = RecordInfoVariant::InfoList;
-        specs.push_back(s);
+        descs.push_back(s);
     }
     {
         // Alarm recording with AAC audio; its information chunks are 416 bytes long.
@@ -86,7 +86,7 @@ std::vector<RecordingSpec> CardLayout::SampleCard(const std::filesystem::path& r
         s.audio = AudioCodec::Aac;
         s.info = InfoMode::GpsShort;
         s.region = GpsRegion::SouthEast;
-        specs.push_back(s);
+        descs.push_back(s);
     }
     {
         // Composite recording: four cameras in one picture, four audio channels.
@@ -98,7 +98,7 @@ std::vector<RecordingSpec> CardLayout::SampleCard(const std::filesystem::path& r
         s.info = InfoMode::GpsAccel;
         s.region = GpsRegion::SouthWest;
         s.voidSeconds = 1;
-        specs.push_back(s);
+        descs.push_back(s);
     }
     // A protected period on two cameras.
     for (int ch = 0; ch < 2; ++ch) {
@@ -109,7 +109,7 @@ std::vector<RecordingSpec> CardLayout::SampleCard(const std::filesystem::path& r
         s.info = InfoMode::GpsAccel;
         s.region = GpsRegion::NorthEast;
         s.infoVariant = ch == 0 ? RecordInfoVariant::InAviHeader : RecordInfoVariant::InfoList;
-        specs.push_back(s);
+        descs.push_back(s);
     }
     {
         // Name form B, raw PCM, a recorder without GPS receiver, old record information.
@@ -118,7 +118,7 @@ std::vector<RecordingSpec> CardLayout::SampleCard(const std::filesystem::path& r
         s.audio = AudioCodec::RawPcm;
         s.info = InfoMode::AccelOnly;
         s.infoVariant = RecordInfoVariant::InfoListShort;
-        specs.push_back(s);
+        descs.push_back(s);
     }
     {
         const int64_t start = day2 + 135 * 60;  // 10:30:00
@@ -126,14 +126,14 @@ std::vector<RecordingSpec> CardLayout::SampleCard(const std::filesystem::path& r
         s.audio = AudioCodec::VoiceAdpcm;
         s.info = InfoMode::Gps;
         s.region = GpsRegion::NorthWest;
-        specs.push_back(s);
+        descs.push_back(s);
     }
     {
         const int64_t start = day2 + 140 * 60;  // 10:35:00
         RecordingSpec s = base(dayB / "video", RecordingName::FormA(1, start, 0, 25), start);
         s.channel = 1;
         s.audio = AudioCodec::VoiceG726;
-        specs.push_back(s);
+        descs.push_back(s);
     }
     {
         // Cut off by a power loss: the header says so and the index is missing.
@@ -142,7 +142,7 @@ std::vector<RecordingSpec> CardLayout::SampleCard(const std::filesystem::path& r
         s.alarm = true;
         s.cutOff = true;
         s.info = InfoMode::GpsAccel;
-        specs.push_back(s);
+        descs.push_back(s);
     }
     {
         // Day folders below the root's "video/" and "alarm/".
@@ -151,12 +151,12 @@ std::vector<RecordingSpec> CardLayout::SampleCard(const std::filesystem::path& r
                                RecordingName::FormA(0, start, 0, 25), start);
         s.info = InfoMode::Gps;
         s.region = GpsRegion::SouthWest;
-        specs.push_back(s);
+        descs.push_back(s);
         const int64_t alarmStart = start + 15 * 60;
         RecordingSpec a = base(root / "alarm" / RecordingName::CompactDay(day3, "2"),
                                RecordingName::FormA(0, alarmStart, 1, 25), alarmStart);
         a.alarm = true;
-        specs.push_back(a);
+        descs.push_back(a);
     }
     {
         // A channel digit outside 1-8: a valid file that searches must pass over.
@@ -164,9 +164,9 @@ std::vector<RecordingSpec> CardLayout::SampleCard(const std::filesystem::path& r
         RecordingSpec s = base(dayB, RecordingName::FormA(8, start, 0, 25), start);
         s.channel = 7;
         s.path = dayB / ("9" + RecordingName::FormA(0, start, 0, 25).substr(1));
-        specs.push_back(s);
+        descs.push_back(s);
     }
-    return specs;
+    return descs;
 }
 
 RecordingSpec CardLayout::LongRecording(const std::filesystem::path& root, double hours,

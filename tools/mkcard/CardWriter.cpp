@@ -31,12 +31,12 @@ CardWriter::CardWriter(fs::path root, bool replace, Report report)
     }
 }
 
-void CardWriter::WriteRecordings(const std::vector<RecordingSpec>& specs) {
-    for (const RecordingSpec& spec : specs) {
-        fs::create_directories(spec.path.parent_path());
-        const RecordingManifest manifest = RecordingWriter::Write(spec);
+void CardWriter::WriteRecordings(const std::vector<RecordingSpec>& descs) {
+    for (const RecordingSpec& desc : descs) {
+        fs::create_directories(desc.path.parent_path());
+        const RecordingManifest manifest = RecordingWriter::Write(desc);
         if (report_) {
-            report_(fs::relative(spec.path, root_).string() + ": " +
+            report_(fs::relative(desc.path, root_).string() + ": " +
                     std::to_string(manifest.videoFrames) + " frames, " +
                     std::to_string(manifest.fileSize) + " bytes");
         }

@@ -19,8 +19,8 @@ class CardWriter {
 
     CardWriter(std::filesystem::path root, bool replace, Report report);
 
-    void WriteRecordings(const std::vector<RecordingSpec>& specs);
-    // Writes the first spec and makes every other path a hard link to it (or a copy).
+    void WriteRecordings(const std::vector<RecordingSpec>& descs);
+    // Writes the first desc and makes every other path a hard link to it (or a copy).
     void WriteShared(const RecordingSpec& first, const std::vector<std::filesystem::path>& paths);
     // Marks the card as complete.
     void Finish();

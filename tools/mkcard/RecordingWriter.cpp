@@ -28,42 +28,42 @@ void CopyText(char (&field)[N], const std::string& text) {
     std::strncpy(field, text.c_str(), N - 1);
 }
 
-void Validate(const RecordingSpec& spec) {
-    if (spec.seconds <= 0 || spec.fps <= 0 || spec.fps > 60) {
+void Validate(const RecordingSpec& desc) {
+    if (desc.seconds <= 0 || desc.fps <= 0 || desc.fps > 60) {
         throw std::invalid_argument("a recording needs a positive length and 1-60 frames a second");
     }
-    if (spec.width % 16 != 0 || spec.height % 16 != 0 || spec.width < 160 || spec.height < 96) {
+    if (desc.width % 16 != 0 || desc.height % 16 != 0 || desc.width < 160 || desc.height < 96) {
         throw std::invalid_argument("camera pictures are multiples of 16, at least 160 x 96");
     }
-    if (spec.password.size() > 8) {
+    if (desc.password.size() > 8) {
         throw std::invalid_argument("a recorder password has at most 8 characters");
     }
-    const int audioChannels = spec.audio == AudioCodec::None ? 0 : spec.audioChannels;
+    const int audioChannels = desc.audio == AudioCodec::None ? 0 : desc.audioChannels;
     if (audioChannels < 0 || audioChannels > 4) {
         throw std::invalid_argument("a recording has 0-4 audio channels");
     }
-    if (spec.channel < 0 || spec.channel > 7) {
+    if (desc.channel < 0 || desc.channel > 7) {
         throw std::invalid_argument("channels are 0-7");
     }
 }
 
-RecordHeader MakeRecordHeader(const RecordingSpec& spec, int audioChannels) {
+RecordHeader MakeRecordHeader(const RecordingSpec& desc, int audioChannels) {
     RecordHeader header{};
-    header.incomplete = spec.cutOff ? 1 : 0;
-    header.videoChannels = static_cast<uint8_t>(spec.cameras);
-    if (spec.composite) {
+    header.incomplete = desc.cutOff ? 1 : 0;
+    header.videoChannels = static_cast<uint8_t>(desc.cameras);
+    if (desc.composite) {
         header.audioMask = static_cast<uint8_t>((1u << audioChannels) - 1);
     } else {
         // A separate file names its audio channel as v with bit 1 << (v / 2).
-        header.audioMask = static_cast<uint8_t>(audioChannels > 0 ? 2 * spec.channel : 0);
+        header.audioMask = static_cast<uint8_t>(audioChannels > 0 ? 2 * desc.channel : 0);
     }
-    header.alarm = spec.alarm ? 1 : 0;
-    header.composite = spec.composite ? 1 : 0;
-    header.frameRate = static_cast<uint8_t>(spec.fps);
-    header.videoStandard = spec.fps == 25 ? 1 : 0;
-    header.protection = spec.password.empty() ? 0 : kProtected;
-    header.startTime = static_cast<int32_t>(spec.startTime);
-    header.stopTime = static_cast<int32_t>(spec.startTime + spec.seconds);
+    header.alarm = desc.alarm ? 1 : 0;
+    header.composite = desc.composite ? 1 : 0;
+    header.frameRate = static_cast<uint8_t>(desc.fps);
+    header.videoStandard = desc.fps == 25 ? 1 : 0;
+    header.protection = desc.password.empty() ? 0 : kProtected;
+    header.startTime = static_cast<int32_t>(desc.startTime);
+    header.stopTime = static_cast<int32_t>(desc.startTime + desc.seconds);
     return header;
 }
 
@@ -76,12 +76,12 @@ std::array<uint8_t, 8> EncipheredPassword(const std::string& password) {
     return block;
 }
 
-RecordInfo MakeRecordInfo(const RecordingSpec& spec) {
+RecordInfo MakeRecordInfo(const RecordingSpec& desc) {
     RecordInfo info{};
-    info.protection = spec.password.empty() ? 0 : kProtected >> 4;
-    const auto password = EncipheredPassword(spec.password);
+    info.protection = desc.password.empty() ? 0 : kProtected >> 4;
+    const auto password = EncipheredPassword(desc.password);
     std::memcpy(info.password, password.data(), password.size());
-    CopyText(info.licenceId, "TV-LIC-" + std::to_string(100 + spec.channel));
+    CopyText(info.licenceId, "TV-LIC-" + std::to_string(100 + desc.channel));
     CopyText(info.appVersion, "DVR APP V2.4.1 build 20260301");
     CopyText(info.mcuVersion, "MCU V1.07");
     CopyText(info.cameraVersion, "CAM V3.2.0");
@@ -127,40 +127,40 @@ class Interleaver {
 
 }  // namespace
 
-RecordingManifest RecordingWriter::Write(const RecordingSpec& spec, bool keepPayloads) {
-    Validate(spec);
-    const AudioCodecInfo audio = InfoOf(spec.audio);
-    const int audioChannels = spec.audio == AudioCodec::None ? 0 : spec.audioChannels;
-    const uint32_t frames = static_cast<uint32_t>(spec.seconds * spec.fps);
+RecordingManifest RecordingWriter::Write(const RecordingSpec& desc, bool keepPayloads) {
+    Validate(desc);
+    const AudioCodecInfo audio = InfoOf(desc.audio);
+    const int audioChannels = desc.audio == AudioCodec::None ? 0 : desc.audioChannels;
+    const uint32_t frames = static_cast<uint32_t>(desc.seconds * desc.fps);
 
-    VideoTrack video(spec);
+    VideoTrack video(desc);
     std::vector<std::unique_ptr<AudioTrackEncoder>> tracks;
     for (int k = 0; k < audioChannels; ++k) {
-        tracks.push_back(std::make_unique<AudioTrackEncoder>(spec.audio, k));
+        tracks.push_back(std::make_unique<AudioTrackEncoder>(desc.audio, k));
     }
-    GpsRoute route(spec.region, spec.startTime, spec.voidSeconds, spec.voidEvery);
+    GpsRoute route(desc.region, desc.startTime, desc.voidSeconds, desc.voidEvery);
 
     RecordingManifest manifest;
-    RecordHeader header = MakeRecordHeader(spec, audioChannels);
+    RecordHeader header = MakeRecordHeader(desc, audioChannels);
     manifest.startTime = header.startTime;
     manifest.stopTime = header.stopTime;
-    const RecordInfo recordInfo = MakeRecordInfo(spec);
+    const RecordInfo recordInfo = MakeRecordInfo(desc);
 
-    RiffWriter writer(spec.path);
+    RiffWriter writer(desc.path);
     const uint32_t riff = writer.BeginList("RIFF", "AVI ");
 
     const uint32_t hdrl = writer.BeginList("LIST", "hdrl");
     RecorderAviHeader avih{};
-    avih.main.microSecPerFrame = static_cast<uint32_t>(1000000 / spec.fps);
+    avih.main.microSecPerFrame = static_cast<uint32_t>(1000000 / desc.fps);
     avih.main.maxBytesPerSec = 100000;
-    avih.main.flags = spec.cutOff ? 0 : kAviHasIndex;
+    avih.main.flags = desc.cutOff ? 0 : kAviHasIndex;
     avih.main.totalFrames = frames;
     avih.main.streams = 2;
     avih.main.suggestedBufferSize = kFrameBufferSize;
     avih.main.width = static_cast<uint32_t>(video.Width());
     avih.main.height = static_cast<uint32_t>(video.Height());
     avih.record = header;
-    if (spec.infoVariant == RecordInfoVariant::InAviHeader) {
+    if (desc.infoVariant == RecordInfoVariant::InAviHeader) {
         std::memcpy(avih.password, recordInfo.password, sizeof avih.password);
         std::memcpy(avih.extra, "MCU V1.07 260301", sizeof avih.extra);
     }
@@ -175,7 +175,7 @@ RecordingManifest RecordingWriter::Write(const RecordingSpec& spec, bool keepPay
     strh.frameBytes = audio.frameLength;
     strh.scale = 1;
     strh.rate = audio.sampleRate;
-    strh.length = static_cast<uint32_t>(spec.seconds) * audio.sampleRate;
+    strh.length = static_cast<uint32_t>(desc.seconds) * audio.sampleRate;
     strh.suggestedBufferSize = audio.frameLength;
     strh.quality = -1;
     const uint32_t strhAt = writer.WriteChunk("strh", &strh, sizeof strh);
@@ -197,7 +197,7 @@ RecordingManifest RecordingWriter::Write(const RecordingSpec& spec, bool keepPay
     std::memcpy(vstrh.type, "vids", 4);
     std::memcpy(&vstrh.handler, "H264", 4);
     vstrh.scale = 1;
-    vstrh.rate = static_cast<uint32_t>(spec.fps);
+    vstrh.rate = static_cast<uint32_t>(desc.fps);
     vstrh.length = frames;
     vstrh.suggestedBufferSize = kFrameBufferSize;
     vstrh.quality = -1;
@@ -226,10 +226,10 @@ RecordingManifest RecordingWriter::Write(const RecordingSpec& spec, bool keepPay
         ++manifest.videoFrames;
         manifest.keyFrames += unit.key ? 1 : 0;
 
-        if (spec.info != InfoMode::None && i % static_cast<uint32_t>(spec.fps) == 0) {
-            const uint32_t second = i / static_cast<uint32_t>(spec.fps);
+        if (desc.info != InfoMode::None && i % static_cast<uint32_t>(desc.fps) == 0) {
+            const uint32_t second = i / static_cast<uint32_t>(desc.fps);
             const GpsRoute::Fix fix = route.NextFix();
-            out.Chunk("00tx", InfoChunkBuilder::Build(spec.info, GpsRoute::Sentence(fix), second),
+            out.Chunk("00tx", InfoChunkBuilder::Build(desc.info, GpsRoute::Sentence(fix), second),
                       false, second, 0);
             ++manifest.infoChunks;
         }
@@ -237,7 +237,7 @@ RecordingManifest RecordingWriter::Write(const RecordingSpec& spec, bool keepPay
         // Audio chunks that start before the next video frame.
         for (int k = 0; k < audioChannels; ++k) {
             const uint64_t limit = static_cast<uint64_t>(i + 1) * audio.sampleRate;
-            while (audioSent[k] * audio.chunkSamples * static_cast<uint64_t>(spec.fps) < limit) {
+            while (audioSent[k] * audio.chunkSamples * static_cast<uint64_t>(desc.fps) < limit) {
                 out.Chunk(audioIds[k], tracks[k]->NextChunk(), false,
                           static_cast<uint32_t>(audioSent[k]), kAviKeyFrame);
                 ++audioSent[k];
@@ -247,14 +247,14 @@ RecordingManifest RecordingWriter::Write(const RecordingSpec& spec, bool keepPay
     }
     writer.EndList(movi);
 
-    if (spec.infoVariant != RecordInfoVariant::InAviHeader) {
+    if (desc.infoVariant != RecordInfoVariant::InAviHeader) {
         const uint32_t list = writer.BeginList("LIST", "INFO");
         const size_t size =
-            spec.infoVariant == RecordInfoVariant::InfoList ? sizeof recordInfo : kShortRecordInfo;
+            desc.infoVariant == RecordInfoVariant::InfoList ? sizeof recordInfo : kShortRecordInfo;
         writer.WriteChunk("RINF", &recordInfo, size);
         writer.EndList(list);
     }
-    if (!spec.cutOff) {
+    if (!desc.cutOff) {
         const auto& index = out.Index();
         writer.WriteChunk("idx1", index.data(), index.size() * sizeof(AviIndexEntry));
     }

@@ -17,7 +17,7 @@ namespace mkcard {
 class RecordingWriter {
   public:
     // keepPayloads: copy every chunk's payload into the manifest (for small test recordings).
-    static RecordingManifest Write(const RecordingSpec& spec, bool keepPayloads = false);
+    static RecordingManifest Write(const RecordingSpec& desc, bool keepPayloads = false);
 };
 
 }  // namespace mkcard

@@ -9,19 +9,19 @@ namespace mkcard {
 
 namespace {
 
-int KeyInterval(const RecordingSpec& spec) {
-    return spec.keyInterval > 0 ? spec.keyInterval : spec.fps;
+int KeyInterval(const RecordingSpec& desc) {
+    return desc.keyInterval > 0 ? desc.keyInterval : desc.fps;
 }
 
-std::string SeiText(const RecordingSpec& spec) {
-    return "camera " + std::to_string(spec.channel + 1) + " of " + std::to_string(spec.cameras);
+std::string SeiText(const RecordingSpec& desc) {
+    return "camera " + std::to_string(desc.channel + 1) + " of " + std::to_string(desc.cameras);
 }
 
 }  // namespace
 
-PictureRegion VideoTrack::CameraRegion(const RecordingSpec& spec, int camera) {
-    return PictureRegion{(camera % 2) * spec.width, (camera / 2) * spec.height, spec.width,
-                         spec.height};
+PictureRegion VideoTrack::CameraRegion(const RecordingSpec& desc, int camera) {
+    return PictureRegion{(camera % 2) * desc.width, (camera / 2) * desc.height, desc.width,
+                         desc.height};
 }
 
 bool VideoTrack::IsEnciphered(const std::vector<uint8_t>& frame) {
@@ -32,26 +32,26 @@ bool VideoTrack::IsEnciphered(const std::vector<uint8_t>& frame) {
     return first == 7 || (first == 9 && frame.size() > 10 && (frame[10] & 0x1f) == 7);
 }
 
-VideoTrack::VideoTrack(const RecordingSpec& spec)
-    : spec_(spec),
-      picture_(spec.width * (spec.cameras == 1 ? 1 : 2), spec.height * (spec.cameras == 4 ? 2 : 1)),
-      shaper_(InfoOf(spec.audio).videoStyle, SeiText(spec)) {
-    if (spec.cameras != 1 && spec.cameras != 2 && spec.cameras != 4) {
+VideoTrack::VideoTrack(const RecordingSpec& desc)
+    : spec_(desc),
+      picture_(desc.width * (desc.cameras == 1 ? 1 : 2), desc.height * (desc.cameras == 4 ? 2 : 1)),
+      shaper_(InfoOf(desc.audio).videoStyle, SeiText(desc)) {
+    if (desc.cameras != 1 && desc.cameras != 2 && desc.cameras != 4) {
         throw std::invalid_argument("a recording has 1, 2 or 4 cameras");
     }
     H264Settings settings;
     settings.width = picture_.width;
     settings.height = picture_.height;
-    settings.fps = spec.fps;
-    settings.keyInterval = KeyInterval(spec);
-    settings.crf = spec.crf;
-    settings.accessUnitDelimiters = InfoOf(spec.audio).videoStyle == VideoStyle::DelimiterFirst;
+    settings.fps = desc.fps;
+    settings.keyInterval = KeyInterval(desc);
+    settings.crf = desc.crf;
+    settings.accessUnitDelimiters = InfoOf(desc.audio).videoStyle == VideoStyle::DelimiterFirst;
     encoder_ = std::make_unique<H264Encoder>(settings);
-    if (!spec.password.empty()) {
-        cipher_.emplace(spec.password);
+    if (!desc.password.empty()) {
+        cipher_.emplace(desc.password);
     }
-    if (spec.uniqueSeconds > 0 && spec.uniqueSeconds < spec.seconds) {
-        uniqueFrames_ = static_cast<uint32_t>(spec.uniqueSeconds * spec.fps);
+    if (desc.uniqueSeconds > 0 && desc.uniqueSeconds < desc.seconds) {
+        uniqueFrames_ = static_cast<uint32_t>(desc.uniqueSeconds * desc.fps);
         if (uniqueFrames_ % static_cast<uint32_t>(settings.keyInterval) != 0) {
             throw std::invalid_argument("the repeated part must end before a key frame");
         }

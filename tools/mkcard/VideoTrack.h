@@ -22,14 +22,14 @@ class VideoTrack {
     static constexpr size_t kCipherOffset = 24;
     static constexpr size_t kCipherSize = 256;
 
-    explicit VideoTrack(const RecordingSpec& spec);
+    explicit VideoTrack(const RecordingSpec& desc);
 
     AccessUnit NextFrame();
 
     int Width() const { return picture_.width; }
     int Height() const { return picture_.height; }
     // The region of camera i in the picture.
-    static PictureRegion CameraRegion(const RecordingSpec& spec, int camera);
+    static PictureRegion CameraRegion(const RecordingSpec& desc, int camera);
     // Whether a recorder enciphers this frame of a protected recording.
     static bool IsEnciphered(const std::vector<uint8_t>& frame);
 

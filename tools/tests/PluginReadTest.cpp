@@ -93,7 +93,7 @@ TEST_F(PluginReadTest, FramesComeInFileOrderWithInterpolatedTimes) {
     for (const char* key : {"plain", "composite", "alaw30", "aac", "pcm", "adpcm", "g726"}) {
         SCOPED_TRACE(key);
         const auto& recording = Get(key);
-        OpenRecording open(recording.Path(), recording.spec.channel);
+        OpenRecording open(recording.Path(), recording.desc.channel);
         ASSERT_EQ(open.result(), 0);
         const auto expected = PluginReading::Expected(recording, 0);
         const auto frames = PluginReading::ReadAll(open.handle(), AVFILE_REQUEST_AUDIO, 0);
@@ -543,8 +543,8 @@ TEST_F(PluginReadTest, EveryPictureShowsItsFrameNumber) {
             }
             const auto picture = decoder.Decode(f.data.data(), f.data.size());
             ASSERT_TRUE(picture) << "frame " << n;
-            for (int camera = 0; camera < recording.spec.cameras; ++camera) {
-                const auto region = mkcard::VideoTrack::CameraRegion(recording.spec, camera);
+            for (int camera = 0; camera < recording.desc.cameras; ++camera) {
+                const auto region = mkcard::VideoTrack::CameraRegion(recording.desc, camera);
                 EXPECT_EQ(mkcard::TestPattern::ReadFrameNumber(picture->luma.data(), picture->width,
                                                                region),
                           n);

@@ -34,13 +34,13 @@ int64_t Utc(int year, int month, int day, int hour, int minute, int second) {
 // One-second recordings are enough for searching.
 void WriteRecording(const std::filesystem::path& folder, const std::string& name, int64_t start,
                     int channel = 0, bool composite = false, const std::string& password = "") {
-    auto spec = TestCard::Spec(folder / name, start, 1);
-    spec.channel = channel;
-    spec.composite = composite;
-    spec.cameras = composite ? 4 : 1;
-    spec.audioChannels = composite ? 4 : 1;
-    spec.password = password;
-    TestCard::Write(spec);
+    auto desc = TestCard::Describe(folder / name, start, 1);
+    desc.channel = channel;
+    desc.composite = composite;
+    desc.cameras = composite ? 4 : 1;
+    desc.audioChannels = composite ? 4 : 1;
+    desc.password = password;
+    TestCard::Write(desc);
 }
 
 std::vector<DayRecord> Days(const std::string& folder, bool stopAtFirst, int* result) {

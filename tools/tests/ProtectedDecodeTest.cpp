@@ -80,12 +80,12 @@ TEST(ProtectedDecodeTest, DecipheredKeyFramesDecodeLikeTheOriginal) {
     AVFILE_Initialize();
     TempFolder folder;
     const std::string password(mkcard::kSamplePassword);
-    auto spec = TestCard::Spec(folder.Path() / "1_20260315-101000_1025h.avi", 1773569400, 4);
-    spec.info = mkcard::InfoMode::GpsAccel;
-    const auto original = TestCard::Write(spec);
-    spec.path = folder.Path() / "2_20260315-101001_1025h.avi";
-    spec.password = password;
-    const auto locked = TestCard::Write(spec);
+    auto desc = TestCard::Describe(folder.Path() / "1_20260315-101000_1025h.avi", 1773569400, 4);
+    desc.info = mkcard::InfoMode::GpsAccel;
+    const auto original = TestCard::Write(desc);
+    desc.path = folder.Path() / "2_20260315-101001_1025h.avi";
+    desc.password = password;
+    const auto locked = TestCard::Write(desc);
 
     const auto clear = VideoThroughPlugin(original.Path(), nullptr);
     const auto deciphered = VideoThroughPlugin(locked.Path(), password.c_str());

@@ -14,28 +14,28 @@ using mkcard::RecordInfoVariant;
 using mkcard::RecordingName;
 using mkcard::RecordingSpec;
 
-TestCard::Recording TestCard::Write(const RecordingSpec& spec) {
-    std::filesystem::create_directories(spec.path.parent_path());
-    return Recording{spec, mkcard::RecordingWriter::Write(spec, true)};
+TestCard::Recording TestCard::Write(const RecordingSpec& desc) {
+    std::filesystem::create_directories(desc.path.parent_path());
+    return Recording{desc, mkcard::RecordingWriter::Write(desc, true)};
 }
 
-RecordingSpec TestCard::Spec(const std::filesystem::path& path, int64_t start, int seconds) {
-    RecordingSpec spec;
-    spec.path = path;
-    spec.startTime = start;
-    spec.seconds = seconds;
-    return spec;
+RecordingSpec TestCard::Describe(const std::filesystem::path& path, int64_t start, int seconds) {
+    RecordingSpec desc;
+    desc.path = path;
+    desc.startTime = start;
+    desc.seconds = seconds;
+    return desc;
 }
 
 TestCard::TestCard() {
     const auto& root = folder_.Path();
     int64_t t = mkcard::CardLayout::BaseTime();
-    auto add = [&](const std::string& key, const RecordingSpec& spec) {
-        recordings_.emplace(key, Write(spec));
+    auto add = [&](const std::string& key, const RecordingSpec& desc) {
+        recordings_.emplace(key, Write(desc));
     };
     auto named = [&](int channel, int type, int fps) {
         t += 600;  // ten minutes apart: no two group
-        return Spec(root / RecordingName::FormA(channel, t, type, fps), t, 4);
+        return Describe(root / RecordingName::FormA(channel, t, type, fps), t, 4);
     };
 
     RecordingSpec plain = named(0, 0, 25);
@@ -80,7 +80,7 @@ TestCard::TestCard() {
     add("aac", aac);
 
     t += 600;
-    RecordingSpec pcm = Spec(root / RecordingName::FormB(0, t), t, 4);
+    RecordingSpec pcm = Describe(root / RecordingName::FormB(0, t), t, 4);
     pcm.audio = AudioCodec::RawPcm;
     pcm.info = InfoMode::AccelOnly;
     pcm.infoVariant = RecordInfoVariant::InfoListShort;

@@ -16,9 +16,9 @@ namespace cardtest {
 class TestCard {
   public:
     struct Recording {
-        mkcard::RecordingSpec spec;
+        mkcard::RecordingSpec desc;
         mkcard::RecordingManifest manifest;
-        std::string Path() const { return spec.path.string(); }
+        std::string Path() const { return desc.path.string(); }
     };
 
     // Writes the standard set:
@@ -37,10 +37,10 @@ class TestCard {
     const std::filesystem::path& Root() const { return folder_.Path(); }
 
     // Writes one more recording (into any folder) and returns it.
-    static Recording Write(const mkcard::RecordingSpec& spec);
-    // A spec for path starting at start, one camera, 25 fps, mu-law, no information chunks.
-    static mkcard::RecordingSpec Spec(const std::filesystem::path& path, int64_t start,
-                                      int seconds);
+    static Recording Write(const mkcard::RecordingSpec& desc);
+    // A desc for path starting at start, one camera, 25 fps, mu-law, no information chunks.
+    static mkcard::RecordingSpec Describe(const std::filesystem::path& path, int64_t start,
+                                          int seconds);
 
   private:
     TempFolder folder_;

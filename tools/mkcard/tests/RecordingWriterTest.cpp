@@ -37,12 +37,12 @@ class RecordingWriterTest : public ::testing::Test {
     }
     void TearDown() override { std::filesystem::remove_all(folder_); }
 
-    RecordingSpec Spec(const std::string& name) const {
-        RecordingSpec spec;
-        spec.path = folder_ / name;
-        spec.startTime = 1773476100;  // 2026-03-14 08:15:00
-        spec.seconds = 2;
-        return spec;
+    RecordingSpec Describe(const std::string& name) const {
+        RecordingSpec desc;
+        desc.path = folder_ / name;
+        desc.startTime = 1773476100;  // 2026-03-14 08:15:00
+        desc.seconds = 2;
+        return desc;
     }
     static std::vector<uint8_t> Bytes(const std::filesystem::path& path) {
         std::ifstream in(path, std::ios::binary);
@@ -75,12 +75,12 @@ TEST_F(RecordingWriterTest, ContainerLayout) {
         {RecordInfoVariant::InAviHeader, true, "", 0},
     };
     for (const Case& c : cases) {
-        RecordingSpec spec = Spec("1_20260314-081500_1025h.avi");
-        spec.infoVariant = c.variant;
-        spec.cutOff = c.cutOff;
-        spec.info = InfoMode::GpsAccel;
-        const RecordingManifest manifest = RecordingWriter::Write(spec);
-        const auto b = Bytes(spec.path);
+        RecordingSpec desc = Describe("1_20260314-081500_1025h.avi");
+        desc.infoVariant = c.variant;
+        desc.cutOff = c.cutOff;
+        desc.info = InfoMode::GpsAccel;
+        const RecordingManifest manifest = RecordingWriter::Write(desc);
+        const auto b = Bytes(desc.path);
         ASSERT_EQ(b.size(), manifest.fileSize);
         EXPECT_EQ(Id(b, 0), "RIFF");
         EXPECT_EQ(U32(b, 4), b.size() - 8);
@@ -145,24 +145,24 @@ TEST_F(RecordingWriterTest, ContainerLayout) {
 }
 
 TEST_F(RecordingWriterTest, OutputIsReproducible) {
-    RecordingSpec spec = Spec("1_20260314-081500_1025h.avi");
-    spec.audio = AudioCodec::Aac;
-    spec.info = InfoMode::GpsAccel;
-    RecordingWriter::Write(spec);
-    const auto first = Bytes(spec.path);
-    RecordingWriter::Write(spec);
-    EXPECT_EQ(Bytes(spec.path), first);
+    RecordingSpec desc = Describe("1_20260314-081500_1025h.avi");
+    desc.audio = AudioCodec::Aac;
+    desc.info = InfoMode::GpsAccel;
+    RecordingWriter::Write(desc);
+    const auto first = Bytes(desc.path);
+    RecordingWriter::Write(desc);
+    EXPECT_EQ(Bytes(desc.path), first);
 }
 
 TEST_F(RecordingWriterTest, ProtectionEnciphersPasswordAndLeadingParameterSets) {
     const std::string password(kSamplePassword);
-    RecordingSpec plainSpec = Spec("1_20260314-081500_1025h.avi");
+    RecordingSpec plainSpec = Describe("1_20260314-081500_1025h.avi");
     const RecordingManifest plain = RecordingWriter::Write(plainSpec, true);
-    RecordingSpec spec = Spec("2_20260314-081500_1025h.avi");
-    spec.password = password;
-    const RecordingManifest locked = RecordingWriter::Write(spec, true);
+    RecordingSpec desc = Describe("2_20260314-081500_1025h.avi");
+    desc.password = password;
+    const RecordingManifest locked = RecordingWriter::Write(desc, true);
 
-    const auto b = Bytes(spec.path);
+    const auto b = Bytes(desc.path);
     RecordHeader header{};
     std::memcpy(&header, b.data() + 12 + 60, sizeof header);
     EXPECT_EQ(header.protection, kProtected);
@@ -201,9 +201,9 @@ TEST_F(RecordingWriterTest, KeyFramesStartAsTheAudioFamilyDemands) {
         {AudioCodec::ALaw, 6, -1},  {AudioCodec::VoiceAdpcm, 6, -1}, {AudioCodec::VoiceG726, 6, -1},
     };
     for (const Case& c : cases) {
-        RecordingSpec spec = Spec("1_20260314-081500_1025h.avi");
-        spec.audio = c.audio;
-        const RecordingManifest m = RecordingWriter::Write(spec, true);
+        RecordingSpec desc = Describe("1_20260314-081500_1025h.avi");
+        desc.audio = c.audio;
+        const RecordingManifest m = RecordingWriter::Write(desc, true);
         ASSERT_EQ(std::string(m.chunks[0].id.data(), 4), "00dc");
         const auto& first = m.chunks[0].payload;
         EXPECT_EQ(first[4] & 0x1f, c.firstNal) << InfoOf(c.audio).name;
@@ -290,9 +290,9 @@ TEST_F(RecordingWriterTest, AudioChunksHoldRealAudio) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(InfoOf(c.audio).name);
-        RecordingSpec spec = Spec("1_20260314-081500_1025h.avi");
-        spec.audio = c.audio;
-        const RecordingManifest m = RecordingWriter::Write(spec, true);
+        RecordingSpec desc = Describe("1_20260314-081500_1025h.avi");
+        desc.audio = c.audio;
+        const RecordingManifest m = RecordingWriter::Write(desc, true);
         for (const ChunkRecord& chunk : m.chunks) {
             if (std::string(chunk.id.data(), 4) != "01wb") {
                 continue;
