@@ -108,6 +108,9 @@ TEST(FrameQueueTest, SearchTrimDropAndClear) {
 }
 
 TEST(FrameQueueTest, ImpossibleSetupRefusesEveryPush) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer aborts a throwing allocation it cannot serve";
+#endif
     FrameQueue queue;
     EXPECT_FALSE(queue.Setup(4, size_t(1) << 62));
     uint8_t byte = 0;
