@@ -36,7 +36,7 @@ fs::path BenchCards::SearchCard() {
     if (!fs::exists(root / "complete")) {
         std::fprintf(stderr, "writing %s (once)\n", root.c_str());
         const auto paths = mkcard::CardLayout::SearchCardNames(root, 10000);
-        mkcard::RecordingSpec first;
+        mkcard::RecordingPlan first;
         first.path = paths.front();
         first.startTime = mkcard::CardLayout::SearchCardStart();
         first.seconds = 1;

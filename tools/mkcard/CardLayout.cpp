@@ -27,8 +27,8 @@ int64_t CardLayout::SearchCardStart() {
     return BaseTime() + 20 * kDay - 8 * kHour - 15 * 60;
 }
 
-std::vector<RecordingSpec> CardLayout::SampleCard(const std::filesystem::path& root, int seconds) {
-    std::vector<RecordingSpec> descs;
+std::vector<RecordingPlan> CardLayout::SampleCard(const std::filesystem::path& root, int seconds) {
+    std::vector<RecordingPlan> descs;
     const int64_t day1 = BaseTime();  // 2026-03-14 08:15:00
     const int64_t day2 = day1 + kDay;
     const int64_t day3 = day2 + kDay;
@@ -37,7 +37,7 @@ std::vector<RecordingSpec> CardLayout::SampleCard(const std::filesystem::path& r
 
     auto base = [seconds](const std::filesystem::path& folder, const std::string& name,
                           int64_t start) {
-        RecordingSpec desc;
+        RecordingPlan desc;
         desc.path = folder / name;
         desc.startTime = start;
         desc.seconds = seconds;
@@ -47,7 +47,7 @@ std::vector<RecordingSpec> CardLayout::SampleCard(const std::filesystem::path& r
     // One period on four cameras, one file each, started within three seconds.
     for (int ch = 0; ch < 4; ++ch) {
         const int64_t start = day1 + ch;
-        RecordingSpec s = base(dayA, RecordingName::FormA(ch, start, 0, 25), start);
+        RecordingPlan s = base(dayA, RecordingName::FormA(ch, start, 0, 25), start);
         s.channel = ch;
         s.info = InfoMode::GpsAccel;
         s.region = GpsRegion::NorthEast;
@@ -59,7 +59,7 @@ std::vector<RecordingSpec> CardLayout::SampleCard(const std::filesystem::path& r
     // Two files six seconds apart: two periods.
     for (int ch = 0; ch < 2; ++ch) {
         const int64_t start = day1 + 60 + 6 * ch;
-        RecordingSpec s = base(dayA, RecordingName::FormA(ch, start, 0, 25), start);
+        RecordingPlan s = base(dayA, RecordingName::FormA(ch, start, 0, 25), start);
         s.channel = ch;
         s.info = InfoMode::Gps;
         s.region = GpsRegion::SouthEast;
@@ -68,7 +68,7 @@ std::vector<RecordingSpec> CardLayout::SampleCard(const std::filesystem::path& r
     {
         // NTSC recorder with A-law audio and a receiver that loses its fix now and then.
         const int64_t start = day1 + 45 * 60;
-        RecordingSpec s = base(dayA / "video", RecordingName::FormA(0, start, 0, 30), start);
+        RecordingPlan s = base(dayA / "video", RecordingName::FormA(0, start, 0, 30), start);
         s.fps = 30;
         s.audio = AudioCodec::ALaw;
         s.info = InfoMode::Gps;
@@ -81,7 +81,7 @@ std::vector<RecordingSpec> CardLayout::SampleCard(const std::filesystem::path& r
     {
         // Alarm recording with AAC audio; its information chunks are 416 bytes long.
         const int64_t start = day1 + kHour;
-        RecordingSpec s = base(dayA / "alarm", RecordingName::FormA(0, start, 1, 25), start);
+        RecordingPlan s = base(dayA / "alarm", RecordingName::FormA(0, start, 1, 25), start);
         s.alarm = true;
         s.audio = AudioCodec::Aac;
         s.info = InfoMode::GpsShort;
@@ -91,7 +91,7 @@ std::vector<RecordingSpec> CardLayout::SampleCard(const std::filesystem::path& r
     {
         // Composite recording: four cameras in one picture, four audio channels.
         const int64_t start = day2 + 105 * 60;  // 10:00:00
-        RecordingSpec s = base(dayB, RecordingName::FormA(0, start, 0, 25), start);
+        RecordingPlan s = base(dayB, RecordingName::FormA(0, start, 0, 25), start);
         s.composite = true;
         s.cameras = 4;
         s.audioChannels = 4;
@@ -103,7 +103,7 @@ std::vector<RecordingSpec> CardLayout::SampleCard(const std::filesystem::path& r
     // A protected period on two cameras.
     for (int ch = 0; ch < 2; ++ch) {
         const int64_t start = day2 + 115 * 60 + ch;  // 10:10:00
-        RecordingSpec s = base(dayB, RecordingName::FormA(ch, start, 0, 25), start);
+        RecordingPlan s = base(dayB, RecordingName::FormA(ch, start, 0, 25), start);
         s.channel = ch;
         s.password = std::string(kSamplePassword);
         s.info = InfoMode::GpsAccel;
@@ -114,7 +114,7 @@ std::vector<RecordingSpec> CardLayout::SampleCard(const std::filesystem::path& r
     {
         // Name form B, raw PCM, a recorder without GPS receiver, old record information.
         const int64_t start = day2 + 125 * 60;  // 10:20:00
-        RecordingSpec s = base(dayB, RecordingName::FormB(0, start), start);
+        RecordingPlan s = base(dayB, RecordingName::FormB(0, start), start);
         s.audio = AudioCodec::RawPcm;
         s.info = InfoMode::AccelOnly;
         s.infoVariant = RecordInfoVariant::InfoListShort;
@@ -122,7 +122,7 @@ std::vector<RecordingSpec> CardLayout::SampleCard(const std::filesystem::path& r
     }
     {
         const int64_t start = day2 + 135 * 60;  // 10:30:00
-        RecordingSpec s = base(dayB / "video", RecordingName::FormA(0, start, 0, 25), start);
+        RecordingPlan s = base(dayB / "video", RecordingName::FormA(0, start, 0, 25), start);
         s.audio = AudioCodec::VoiceAdpcm;
         s.info = InfoMode::Gps;
         s.region = GpsRegion::NorthWest;
@@ -130,7 +130,7 @@ std::vector<RecordingSpec> CardLayout::SampleCard(const std::filesystem::path& r
     }
     {
         const int64_t start = day2 + 140 * 60;  // 10:35:00
-        RecordingSpec s = base(dayB / "video", RecordingName::FormA(1, start, 0, 25), start);
+        RecordingPlan s = base(dayB / "video", RecordingName::FormA(1, start, 0, 25), start);
         s.channel = 1;
         s.audio = AudioCodec::VoiceG726;
         descs.push_back(s);
@@ -138,7 +138,7 @@ std::vector<RecordingSpec> CardLayout::SampleCard(const std::filesystem::path& r
     {
         // Cut off by a power loss: the header says so and the index is missing.
         const int64_t start = day2 + 145 * 60;  // 10:40:00
-        RecordingSpec s = base(dayB / "alarm", RecordingName::FormA(0, start, 1, 25), start);
+        RecordingPlan s = base(dayB / "alarm", RecordingName::FormA(0, start, 1, 25), start);
         s.alarm = true;
         s.cutOff = true;
         s.info = InfoMode::GpsAccel;
@@ -147,13 +147,13 @@ std::vector<RecordingSpec> CardLayout::SampleCard(const std::filesystem::path& r
     {
         // Day folders below the root's "video/" and "alarm/".
         const int64_t start = day3 + 4 * kHour;  // 12:15:00
-        RecordingSpec s = base(root / "video" / RecordingName::DashedDay(day3),
+        RecordingPlan s = base(root / "video" / RecordingName::DashedDay(day3),
                                RecordingName::FormA(0, start, 0, 25), start);
         s.info = InfoMode::Gps;
         s.region = GpsRegion::SouthWest;
         descs.push_back(s);
         const int64_t alarmStart = start + 15 * 60;
-        RecordingSpec a = base(root / "alarm" / RecordingName::CompactDay(day3, "2"),
+        RecordingPlan a = base(root / "alarm" / RecordingName::CompactDay(day3, "2"),
                                RecordingName::FormA(0, alarmStart, 1, 25), alarmStart);
         a.alarm = true;
         descs.push_back(a);
@@ -161,7 +161,7 @@ std::vector<RecordingSpec> CardLayout::SampleCard(const std::filesystem::path& r
     {
         // A channel digit outside 1-8: a valid file that searches must pass over.
         const int64_t start = day2 + 150 * 60;
-        RecordingSpec s = base(dayB, RecordingName::FormA(8, start, 0, 25), start);
+        RecordingPlan s = base(dayB, RecordingName::FormA(8, start, 0, 25), start);
         s.channel = 7;
         s.path = dayB / ("9" + RecordingName::FormA(0, start, 0, 25).substr(1));
         descs.push_back(s);
@@ -169,10 +169,10 @@ std::vector<RecordingSpec> CardLayout::SampleCard(const std::filesystem::path& r
     return descs;
 }
 
-RecordingSpec CardLayout::LongRecording(const std::filesystem::path& root, double hours,
+RecordingPlan CardLayout::LongRecording(const std::filesystem::path& root, double hours,
                                         int cameras, int uniqueSeconds) {
     const int64_t start = BaseTime() + 10 * kDay - 8 * kHour - 15 * 60;  // 2026-03-24 00:00:00
-    RecordingSpec s;
+    RecordingPlan s;
     s.path = root / RecordingName::DashedDay(start) / RecordingName::FormA(0, start, 0, 25);
     s.startTime = start;
     s.seconds = static_cast<int>(std::lround(hours * kHour));

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "RecordingSpec.h"
+#include "RecordingPlan.h"
 
 namespace mkcard {
 
@@ -18,11 +18,11 @@ class CardLayout {
     // protected recordings, both kinds of record information, every audio family, several audio
     // channels in one file, GPS routes in all four hemispheres with and without acceleration,
     // a cut-off recording without index, and a file with a channel digit no recorder writes.
-    static std::vector<RecordingSpec> SampleCard(const std::filesystem::path& root, int seconds);
+    static std::vector<RecordingPlan> SampleCard(const std::filesystem::path& root, int seconds);
 
     // One composite recording of `hours` hours with `cameras` cameras and as many audio
     // channels, its video repeating after `uniqueSeconds` seconds.
-    static RecordingSpec LongRecording(const std::filesystem::path& root, double hours, int cameras,
+    static RecordingPlan LongRecording(const std::filesystem::path& root, double hours, int cameras,
                                        int uniqueSeconds);
 
     // A card of `recordings` one-second recordings, 100 to a day folder, that all share the

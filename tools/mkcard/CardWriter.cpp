@@ -31,8 +31,8 @@ CardWriter::CardWriter(fs::path root, bool replace, Report report)
     }
 }
 
-void CardWriter::WriteRecordings(const std::vector<RecordingSpec>& descs) {
-    for (const RecordingSpec& desc : descs) {
+void CardWriter::WriteRecordings(const std::vector<RecordingPlan>& descs) {
+    for (const RecordingPlan& desc : descs) {
         fs::create_directories(desc.path.parent_path());
         const RecordingManifest manifest = RecordingWriter::Write(desc);
         if (report_) {
@@ -43,7 +43,7 @@ void CardWriter::WriteRecordings(const std::vector<RecordingSpec>& descs) {
     }
 }
 
-void CardWriter::WriteShared(const RecordingSpec& first, const std::vector<fs::path>& paths) {
+void CardWriter::WriteShared(const RecordingPlan& first, const std::vector<fs::path>& paths) {
     WriteRecordings({first});
     for (const fs::path& path : paths) {
         if (path == first.path) {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "RecordingSpec.h"
+#include "RecordingPlan.h"
 
 namespace mkcard {
 
@@ -19,9 +19,9 @@ class CardWriter {
 
     CardWriter(std::filesystem::path root, bool replace, Report report);
 
-    void WriteRecordings(const std::vector<RecordingSpec>& descs);
+    void WriteRecordings(const std::vector<RecordingPlan>& descs);
     // Writes the first desc and makes every other path a hard link to it (or a copy).
-    void WriteShared(const RecordingSpec& first, const std::vector<std::filesystem::path>& paths);
+    void WriteShared(const RecordingPlan& first, const std::vector<std::filesystem::path>& paths);
     // Marks the card as complete.
     void Finish();
 

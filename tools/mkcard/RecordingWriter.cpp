@@ -28,7 +28,7 @@ void CopyText(char (&field)[N], const std::string& text) {
     std::strncpy(field, text.c_str(), N - 1);
 }
 
-void Validate(const RecordingSpec& desc) {
+void Validate(const RecordingPlan& desc) {
     if (desc.seconds <= 0 || desc.fps <= 0 || desc.fps > 60) {
         throw std::invalid_argument("a recording needs a positive length and 1-60 frames a second");
     }
@@ -47,7 +47,7 @@ void Validate(const RecordingSpec& desc) {
     }
 }
 
-RecordHeader MakeRecordHeader(const RecordingSpec& desc, int audioChannels) {
+RecordHeader MakeRecordHeader(const RecordingPlan& desc, int audioChannels) {
     RecordHeader header{};
     header.incomplete = desc.cutOff ? 1 : 0;
     header.videoChannels = static_cast<uint8_t>(desc.cameras);
@@ -76,7 +76,7 @@ std::array<uint8_t, 8> EncipheredPassword(const std::string& password) {
     return block;
 }
 
-RecordInfo MakeRecordInfo(const RecordingSpec& desc) {
+RecordInfo MakeRecordInfo(const RecordingPlan& desc) {
     RecordInfo info{};
     info.protection = desc.password.empty() ? 0 : kProtected >> 4;
     const auto password = EncipheredPassword(desc.password);
@@ -127,7 +127,7 @@ class Interleaver {
 
 }  // namespace
 
-RecordingManifest RecordingWriter::Write(const RecordingSpec& desc, bool keepPayloads) {
+RecordingManifest RecordingWriter::Write(const RecordingPlan& desc, bool keepPayloads) {
     Validate(desc);
     const AudioCodecInfo audio = InfoOf(desc.audio);
     const int audioChannels = desc.audio == AudioCodec::None ? 0 : desc.audioChannels;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "RecordingManifest.h"
-#include "RecordingSpec.h"
+#include "RecordingPlan.h"
 
 namespace mkcard {
 
@@ -17,7 +17,7 @@ namespace mkcard {
 class RecordingWriter {
   public:
     // keepPayloads: copy every chunk's payload into the manifest (for small test recordings).
-    static RecordingManifest Write(const RecordingSpec& desc, bool keepPayloads = false);
+    static RecordingManifest Write(const RecordingPlan& desc, bool keepPayloads = false);
 };
 
 }  // namespace mkcard

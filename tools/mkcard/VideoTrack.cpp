@@ -9,17 +9,17 @@ namespace mkcard {
 
 namespace {
 
-int KeyInterval(const RecordingSpec& desc) {
+int KeyInterval(const RecordingPlan& desc) {
     return desc.keyInterval > 0 ? desc.keyInterval : desc.fps;
 }
 
-std::string SeiText(const RecordingSpec& desc) {
+std::string SeiText(const RecordingPlan& desc) {
     return "camera " + std::to_string(desc.channel + 1) + " of " + std::to_string(desc.cameras);
 }
 
 }  // namespace
 
-PictureRegion VideoTrack::CameraRegion(const RecordingSpec& desc, int camera) {
+PictureRegion VideoTrack::CameraRegion(const RecordingPlan& desc, int camera) {
     return PictureRegion{(camera % 2) * desc.width, (camera / 2) * desc.height, desc.width,
                          desc.height};
 }
@@ -32,8 +32,8 @@ bool VideoTrack::IsEnciphered(const std::vector<uint8_t>& frame) {
     return first == 7 || (first == 9 && frame.size() > 10 && (frame[10] & 0x1f) == 7);
 }
 
-VideoTrack::VideoTrack(const RecordingSpec& desc)
-    : spec_(desc),
+VideoTrack::VideoTrack(const RecordingPlan& desc)
+    : plan_(desc),
       picture_(desc.width * (desc.cameras == 1 ? 1 : 2), desc.height * (desc.cameras == 4 ? 2 : 1)),
       shaper_(InfoOf(desc.audio).videoStyle, SeiText(desc)) {
     if (desc.cameras != 1 && desc.cameras != 2 && desc.cameras != 4) {
@@ -63,8 +63,8 @@ AccessUnit VideoTrack::NextFrame() {
     if (uniqueFrames_ > 0 && n >= uniqueFrames_) {
         return loop_[n % uniqueFrames_];
     }
-    for (int camera = 0; camera < spec_.cameras; ++camera) {
-        TestPattern::Paint(picture_, CameraRegion(spec_, camera), spec_.channel + camera, n);
+    for (int camera = 0; camera < plan_.cameras; ++camera) {
+        TestPattern::Paint(picture_, CameraRegion(plan_, camera), plan_.channel + camera, n);
     }
     AccessUnit unit = encoder_->Encode(picture_);
     shaper_.Shape(unit);

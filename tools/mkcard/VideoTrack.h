@@ -8,7 +8,7 @@
 #include "AccessUnitShaper.h"
 #include "DesCipher.h"
 #include "H264Encoder.h"
-#include "RecordingSpec.h"
+#include "RecordingPlan.h"
 #include "YuvPicture.h"
 
 namespace mkcard {
@@ -22,19 +22,19 @@ class VideoTrack {
     static constexpr size_t kCipherOffset = 24;
     static constexpr size_t kCipherSize = 256;
 
-    explicit VideoTrack(const RecordingSpec& desc);
+    explicit VideoTrack(const RecordingPlan& desc);
 
     AccessUnit NextFrame();
 
     int Width() const { return picture_.width; }
     int Height() const { return picture_.height; }
     // The region of camera i in the picture.
-    static PictureRegion CameraRegion(const RecordingSpec& desc, int camera);
+    static PictureRegion CameraRegion(const RecordingPlan& desc, int camera);
     // Whether a recorder enciphers this frame of a protected recording.
     static bool IsEnciphered(const std::vector<uint8_t>& frame);
 
   private:
-    const RecordingSpec& spec_;
+    const RecordingPlan& plan_;
     YuvPicture picture_;
     std::unique_ptr<H264Encoder> encoder_;
     AccessUnitShaper shaper_;

@@ -124,7 +124,7 @@ int main(int argc, char** argv) {
                 break;
             case Mode::Search: {
                 const auto paths = mkcard::CardLayout::SearchCardNames(folder, recordings);
-                mkcard::RecordingSpec first;
+                mkcard::RecordingPlan first;
                 first.path = paths.front();
                 first.startTime = mkcard::CardLayout::SearchCardStart();
                 first.seconds = 1;

@@ -12,15 +12,15 @@ using mkcard::GpsRegion;
 using mkcard::InfoMode;
 using mkcard::RecordInfoVariant;
 using mkcard::RecordingName;
-using mkcard::RecordingSpec;
+using mkcard::RecordingPlan;
 
-TestCard::Recording TestCard::Write(const RecordingSpec& desc) {
+TestCard::Recording TestCard::Write(const RecordingPlan& desc) {
     std::filesystem::create_directories(desc.path.parent_path());
     return Recording{desc, mkcard::RecordingWriter::Write(desc, true)};
 }
 
-RecordingSpec TestCard::Describe(const std::filesystem::path& path, int64_t start, int seconds) {
-    RecordingSpec desc;
+RecordingPlan TestCard::Describe(const std::filesystem::path& path, int64_t start, int seconds) {
+    RecordingPlan desc;
     desc.path = path;
     desc.startTime = start;
     desc.seconds = seconds;
@@ -30,7 +30,7 @@ RecordingSpec TestCard::Describe(const std::filesystem::path& path, int64_t star
 TestCard::TestCard() {
     const auto& root = folder_.Path();
     int64_t t = mkcard::CardLayout::BaseTime();
-    auto add = [&](const std::string& key, const RecordingSpec& desc) {
+    auto add = [&](const std::string& key, const RecordingPlan& desc) {
         recordings_.emplace(key, Write(desc));
     };
     auto named = [&](int channel, int type, int fps) {
@@ -38,22 +38,22 @@ TestCard::TestCard() {
         return Describe(root / RecordingName::FormA(channel, t, type, fps), t, 4);
     };
 
-    RecordingSpec plain = named(0, 0, 25);
+    RecordingPlan plain = named(0, 0, 25);
     plain.info = InfoMode::GpsAccel;
     add("plain", plain);
 
-    RecordingSpec locked = named(0, 0, 25);
+    RecordingPlan locked = named(0, 0, 25);
     locked.info = InfoMode::GpsAccel;
     locked.password = std::string(mkcard::kSamplePassword);
     add("protected", locked);
-    RecordingSpec lockedInfo = named(1, 0, 25);
+    RecordingPlan lockedInfo = named(1, 0, 25);
     lockedInfo.channel = 1;
     lockedInfo.info = InfoMode::GpsAccel;
     lockedInfo.password = std::string(mkcard::kSamplePassword);
     lockedInfo.infoVariant = RecordInfoVariant::InfoList;
     add("protected_info", lockedInfo);
 
-    RecordingSpec composite = named(0, 0, 25);
+    RecordingPlan composite = named(0, 0, 25);
     composite.composite = true;
     composite.cameras = 4;
     composite.audioChannels = 4;
@@ -62,7 +62,7 @@ TestCard::TestCard() {
     composite.voidSeconds = 1;
     add("composite", composite);
 
-    RecordingSpec alaw = named(0, 0, 30);
+    RecordingPlan alaw = named(0, 0, 30);
     alaw.fps = 30;
     alaw.audio = AudioCodec::ALaw;
     alaw.info = InfoMode::Gps;
@@ -72,7 +72,7 @@ TestCard::TestCard() {
     alaw.infoVariant = RecordInfoVariant::InfoList;
     add("alaw30", alaw);
 
-    RecordingSpec aac = named(0, 1, 25);
+    RecordingPlan aac = named(0, 1, 25);
     aac.alarm = true;
     aac.audio = AudioCodec::Aac;
     aac.info = InfoMode::GpsShort;
@@ -80,20 +80,20 @@ TestCard::TestCard() {
     add("aac", aac);
 
     t += 600;
-    RecordingSpec pcm = Describe(root / RecordingName::FormB(0, t), t, 4);
+    RecordingPlan pcm = Describe(root / RecordingName::FormB(0, t), t, 4);
     pcm.audio = AudioCodec::RawPcm;
     pcm.info = InfoMode::AccelOnly;
     pcm.infoVariant = RecordInfoVariant::InfoListShort;
     add("pcm", pcm);
 
-    RecordingSpec adpcm = named(0, 0, 25);
+    RecordingPlan adpcm = named(0, 0, 25);
     adpcm.audio = AudioCodec::VoiceAdpcm;
     add("adpcm", adpcm);
-    RecordingSpec g726 = named(0, 0, 25);
+    RecordingPlan g726 = named(0, 0, 25);
     g726.audio = AudioCodec::VoiceG726;
     add("g726", g726);
 
-    RecordingSpec cutoff = named(0, 1, 25);
+    RecordingPlan cutoff = named(0, 1, 25);
     cutoff.alarm = true;
     cutoff.cutOff = true;
     cutoff.info = InfoMode::GpsAccel;

@@ -6,7 +6,7 @@
 
 #include "TempFolder.h"
 #include "mkcard/RecordingManifest.h"
-#include "mkcard/RecordingSpec.h"
+#include "mkcard/RecordingPlan.h"
 
 namespace cardtest {
 
@@ -16,7 +16,7 @@ namespace cardtest {
 class TestCard {
   public:
     struct Recording {
-        mkcard::RecordingSpec desc;
+        mkcard::RecordingPlan desc;
         mkcard::RecordingManifest manifest;
         std::string Path() const { return desc.path.string(); }
     };
@@ -37,9 +37,9 @@ class TestCard {
     const std::filesystem::path& Root() const { return folder_.Path(); }
 
     // Writes one more recording (into any folder) and returns it.
-    static Recording Write(const mkcard::RecordingSpec& desc);
+    static Recording Write(const mkcard::RecordingPlan& desc);
     // A desc for path starting at start, one camera, 25 fps, mu-law, no information chunks.
-    static mkcard::RecordingSpec Describe(const std::filesystem::path& path, int64_t start,
+    static mkcard::RecordingPlan Describe(const std::filesystem::path& path, int64_t start,
                                           int seconds);
 
   private:

@@ -37,8 +37,8 @@ class RecordingWriterTest : public ::testing::Test {
     }
     void TearDown() override { std::filesystem::remove_all(folder_); }
 
-    RecordingSpec Describe(const std::string& name) const {
-        RecordingSpec desc;
+    RecordingPlan Describe(const std::string& name) const {
+        RecordingPlan desc;
         desc.path = folder_ / name;
         desc.startTime = 1773476100;  // 2026-03-14 08:15:00
         desc.seconds = 2;
@@ -75,7 +75,7 @@ TEST_F(RecordingWriterTest, ContainerLayout) {
         {RecordInfoVariant::InAviHeader, true, "", 0},
     };
     for (const Case& c : cases) {
-        RecordingSpec desc = Describe("1_20260314-081500_1025h.avi");
+        RecordingPlan desc = Describe("1_20260314-081500_1025h.avi");
         desc.infoVariant = c.variant;
         desc.cutOff = c.cutOff;
         desc.info = InfoMode::GpsAccel;
@@ -145,7 +145,7 @@ TEST_F(RecordingWriterTest, ContainerLayout) {
 }
 
 TEST_F(RecordingWriterTest, OutputIsReproducible) {
-    RecordingSpec desc = Describe("1_20260314-081500_1025h.avi");
+    RecordingPlan desc = Describe("1_20260314-081500_1025h.avi");
     desc.audio = AudioCodec::Aac;
     desc.info = InfoMode::GpsAccel;
     RecordingWriter::Write(desc);
@@ -156,9 +156,9 @@ TEST_F(RecordingWriterTest, OutputIsReproducible) {
 
 TEST_F(RecordingWriterTest, ProtectionEnciphersPasswordAndLeadingParameterSets) {
     const std::string password(kSamplePassword);
-    RecordingSpec plainSpec = Describe("1_20260314-081500_1025h.avi");
-    const RecordingManifest plain = RecordingWriter::Write(plainSpec, true);
-    RecordingSpec desc = Describe("2_20260314-081500_1025h.avi");
+    RecordingPlan plainPlan = Describe("1_20260314-081500_1025h.avi");
+    const RecordingManifest plain = RecordingWriter::Write(plainPlan, true);
+    RecordingPlan desc = Describe("2_20260314-081500_1025h.avi");
     desc.password = password;
     const RecordingManifest locked = RecordingWriter::Write(desc, true);
 
@@ -201,7 +201,7 @@ TEST_F(RecordingWriterTest, KeyFramesStartAsTheAudioFamilyDemands) {
         {AudioCodec::ALaw, 6, -1},  {AudioCodec::VoiceAdpcm, 6, -1}, {AudioCodec::VoiceG726, 6, -1},
     };
     for (const Case& c : cases) {
-        RecordingSpec desc = Describe("1_20260314-081500_1025h.avi");
+        RecordingPlan desc = Describe("1_20260314-081500_1025h.avi");
         desc.audio = c.audio;
         const RecordingManifest m = RecordingWriter::Write(desc, true);
         ASSERT_EQ(std::string(m.chunks[0].id.data(), 4), "00dc");
@@ -290,7 +290,7 @@ TEST_F(RecordingWriterTest, AudioChunksHoldRealAudio) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(InfoOf(c.audio).name);
-        RecordingSpec desc = Describe("1_20260314-081500_1025h.avi");
+        RecordingPlan desc = Describe("1_20260314-081500_1025h.avi");
         desc.audio = c.audio;
         const RecordingManifest m = RecordingWriter::Write(desc, true);
         for (const ChunkRecord& chunk : m.chunks) {

@@ -19,7 +19,7 @@ enum class RecordInfoVariant {
 };
 
 // Everything that makes one recording file.
-struct RecordingSpec {
+struct RecordingPlan {
     std::filesystem::path path;
     int64_t startTime = 0;  // seconds since 1970 on the recorder's clock
     int seconds = 4;
