@@ -1,5 +1,7 @@
 #include "tools/tarnctl/TrackCommand.h"
 
+#include "JsonWriter.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -86,29 +88,6 @@ std::string Fixed(double value, int decimals) {
     return text;
 }
 
-std::string JsonString(std::string_view text) {
-    std::string out = "\"";
-    for (char c : text) {
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            default:
-                if (static_cast<unsigned char>(c) < 0x20) {
-                    char escaped[8];
-                    (void)std::snprintf(escaped, sizeof(escaped), "\\u%04x", c);
-                    out += escaped;
-                } else {
-                    out += c;
-                }
-        }
-    }
-    return out + "\"";
-}
-
 void PrintText(std::ostream& out, const std::string& path,
                const std::vector<_tagAVFILEGPSInfo_S>& positions) {
     out << path << ": " << positions.size() << (positions.size() == 1 ? " position" : " positions")
@@ -129,7 +108,7 @@ void PrintText(std::ostream& out, const std::string& path,
 
 void PrintJson(std::ostream& out, const std::string& path,
                const std::vector<_tagAVFILEGPSInfo_S>& positions) {
-    out << "{\"file\": " << JsonString(path) << ", \"count\": " << positions.size()
+    out << "{\"file\": " << JsonWriter::Escape(path) << ", \"count\": " << positions.size()
         << ", \"positions\": [";
     for (size_t i = 0; i < positions.size(); ++i) {
         const _tagAVFILEGPSInfo_S& p = positions[i];
