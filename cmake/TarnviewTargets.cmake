@@ -49,6 +49,8 @@ function(tarnview_test target)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;PROPERTIES" ${ARGN})
   add_executable(${target} ${T_SOURCES})
   tarnview_defaults(${target})
+  # Shared test support (common/testing/) is reachable from every test.
+  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
   target_link_libraries(${target} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${TARNVIEW_TEST_DIR})
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "TempDir.h"
+#include "common/testing/TempFolder.h"
 
 namespace tv {
 namespace {
@@ -23,20 +23,20 @@ class DiagLogTest : public ::testing::Test {
 
     DiagLog::Config MakeConfig() {
         DiagLog::Config config;
-        config.settingsPath = (dir_.path() / "LOG.INI").string();
-        config.folder = (dir_.path() / "Log").string() + "/";
+        config.settingsPath = (dir_.Path() / "LOG.INI").string();
+        config.folder = (dir_.Path() / "Log").string() + "/";
         config.exeName = "tarnview";
         config.tickMs = [this] { return tick_.load(); };
         config.localTime = [this] { return now_; };
         return config;
     }
 
-    void WriteSettings(const std::string& text) { std::ofstream(dir_.path() / "LOG.INI") << text; }
+    void WriteSettings(const std::string& text) { std::ofstream(dir_.Path() / "LOG.INI") << text; }
 
     std::vector<fs::path> LogFiles() const {
         std::vector<fs::path> files;
         std::error_code ec;
-        for (const auto& entry : fs::directory_iterator(dir_.path() / "Log", ec)) {
+        for (const auto& entry : fs::directory_iterator(dir_.Path() / "Log", ec)) {
             files.push_back(entry.path());
         }
         std::sort(files.begin(), files.end());
@@ -48,7 +48,7 @@ class DiagLogTest : public ::testing::Test {
         return {std::istreambuf_iterator<char>(in), {}};
     }
 
-    TempDir dir_;
+    TempFolder dir_;
     std::atomic<uint32_t> tick_{1000};
     SYSTEMTIME now_{};
 };
@@ -146,15 +146,15 @@ TEST_F(DiagLogTest, RotatesAfterTheLineThatPassesOneMiB) {
 
 TEST_F(DiagLogTest, PrunesOldestFilesUntilBelowBudget) {
     WriteSettings("[LOG]\nSIZE=6\n");
-    fs::create_directories(dir_.path() / "Log");
+    fs::create_directories(dir_.Path() / "Log");
     const std::string mib(1 << 20, 'o');
     auto base = fs::file_time_type::clock::now() - std::chrono::hours(10);
     for (int i = 0; i < 7; ++i) {
-        fs::path path = dir_.path() / "Log" / ("old" + std::to_string(i) + ".log");
+        fs::path path = dir_.Path() / "Log" / ("old" + std::to_string(i) + ".log");
         std::ofstream(path) << mib;
         fs::last_write_time(path, base + std::chrono::minutes(i));
     }
-    fs::create_directories(dir_.path() / "Log" / "keep-dir");
+    fs::create_directories(dir_.Path() / "Log" / "keep-dir");
 
     DiagLog log(MakeConfig());
     log.Write(2, "fresh");
@@ -194,8 +194,8 @@ TEST_F(DiagLogTest, BadSettingsAndFoldersFailSilently) {
         EXPECT_EQ(log.Level(), DiagLog::kDefaultLevel);
         EXPECT_EQ(log.SizeMiB(), DiagLog::kDefaultSizeMiB);
     }
-    fs::remove(dir_.path() / "LOG.INI");
-    fs::create_directory(dir_.path() / "LOG.INI");
+    fs::remove(dir_.Path() / "LOG.INI");
+    fs::create_directory(dir_.Path() / "LOG.INI");
     {
         DiagLog log(MakeConfig());
         EXPECT_EQ(log.Level(), DiagLog::kDefaultLevel);
@@ -204,15 +204,15 @@ TEST_F(DiagLogTest, BadSettingsAndFoldersFailSilently) {
 
     // A log folder that cannot be created (a file stands in its way).
     DiagLog::Config blocked = MakeConfig();
-    std::ofstream(dir_.path() / "blocker") << "x";
-    blocked.folder = (dir_.path() / "blocker" / "Log").string();
+    std::ofstream(dir_.Path() / "blocker") << "x";
+    blocked.folder = (dir_.Path() / "blocker" / "Log").string();
     DiagLog blockedLog(blocked);
     blockedLog.Write(5, "lost");
     EXPECT_EQ(blockedLog.CurrentFile(), "");
 
     // Over-long folder and module names.
     DiagLog::Config longPath = MakeConfig();
-    longPath.folder = dir_.path().string() + "/" + std::string(5000, 'p') + "/";
+    longPath.folder = dir_.Path().string() + "/" + std::string(5000, 'p') + "/";
     DiagLog longLog(longPath);
     longLog.SetModuleName(std::string(1000, 'm'));
     longLog.Write(5, "lost too");

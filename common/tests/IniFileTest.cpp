@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "TempDir.h"
+#include "common/testing/TempFolder.h"
 
 namespace tv {
 namespace {
@@ -28,8 +28,8 @@ TEST(IniFileTest, ProfileIntegerParsing) {
 }
 
 TEST(IniFileTest, ReadsCaseInsensitivelyWithDefaults) {
-    TempDir dir;
-    std::string path = (dir.path() / "a.ini").string();
+    TempFolder dir;
+    std::string path = (dir.Path() / "a.ini").string();
     std::ofstream(path) << "; comment\r\n[Log]\r\n Level = 4 \r\nName=\"quoted value\"\r\n"
                            "Empty=\r\n[Other]\r\nLevel=9\r\n";
 
@@ -39,12 +39,12 @@ TEST(IniFileTest, ReadsCaseInsensitivelyWithDefaults) {
     EXPECT_EQ(IniFile::GetInt(path, "log", "empty", 11), 11) << "no value gives the default";
     EXPECT_EQ(IniFile::GetInt(path, "log", "missing", 11), 11);
     EXPECT_EQ(IniFile::GetInt(path, "none", "level", 11), 11);
-    EXPECT_EQ(IniFile::GetString((dir.path() / "absent.ini").string(), "log", "level", "d"), "d");
+    EXPECT_EQ(IniFile::GetString((dir.Path() / "absent.ini").string(), "log", "level", "d"), "d");
 }
 
 TEST(IniFileTest, WritesKeepOtherContent) {
-    TempDir dir;
-    std::string path = (dir.path() / "b.ini").string();
+    TempFolder dir;
+    std::string path = (dir.Path() / "b.ini").string();
     ASSERT_TRUE(IniFile::WriteString(path, "Main", "Type", "3"));
     EXPECT_EQ(ReadAll(path), "[Main]\r\nType=3\r\n");
 
@@ -62,9 +62,9 @@ TEST(IniFileTest, WritesKeepOtherContent) {
 }
 
 TEST(IniFileTest, UnwritablePathFails) {
-    TempDir dir;
-    std::ofstream(dir.path() / "file") << "x";
-    EXPECT_FALSE(IniFile::WriteString((dir.path() / "file" / "c.ini").string(), "s", "k", "v"));
+    TempFolder dir;
+    std::ofstream(dir.Path() / "file") << "x";
+    EXPECT_FALSE(IniFile::WriteString((dir.Path() / "file" / "c.ini").string(), "s", "k", "v"));
 }
 
 }  // namespace

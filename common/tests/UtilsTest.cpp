@@ -4,9 +4,9 @@
 
 #include <filesystem>
 
-#include "TempDir.h"
 #include "common/HexDump.h"
 #include "common/TimeConv.h"
+#include "common/testing/TempFolder.h"
 
 namespace tv {
 namespace {
@@ -90,8 +90,8 @@ TEST(UtilsTest, ExecutableAndFolders) {
     EXPECT_EQ(ExeFolder().back(), '/');
     EXPECT_TRUE(std::filesystem::exists(ExeFolder() + ExeName()));
 
-    TempDir dir;
-    std::string deep = (dir.path() / "a" / "b" / "c").string();
+    TempFolder dir;
+    std::string deep = (dir.Path() / "a" / "b" / "c").string();
     EXPECT_TRUE(CreateFolderPath(deep));
     EXPECT_TRUE(CreateFolderPath(deep)) << "existing path is left alone";
     EXPECT_FALSE(CreateFolderPath(""));

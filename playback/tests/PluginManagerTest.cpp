@@ -4,7 +4,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "../../common/tests/TempDir.h"
+#include "common/testing/TempFolder.h"
 #include "playback/CAVFileMgr.h"
 
 namespace tv {
@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 class PluginManagerTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        root_ = dir_.path() / "prog";
+        root_ = dir_.Path() / "prog";
         Place(TEST_PLUGIN_ALPHA, "plugin/avfile_alpha/libavfile_alpha.so");
         Place(TEST_PLUGIN_BETA, "plugin/avfile_beta/libavfile_beta.so");
         Place(TEST_PLUGIN_GAMMA, "plugin/avfile_beta/libavfile_gamma.so");
@@ -29,7 +29,7 @@ class PluginManagerTest : public ::testing::Test {
         Place(TEST_PLUGIN_BETA, "plugin/other/libavfile_stray.so");
         fs::create_directories(root_ / "plugin/avfile_broken");
         std::ofstream(root_ / "plugin/avfile_broken/libavfile_broken.so") << "not a library";
-        log_ = (dir_.path() / "calls.log").string();
+        log_ = (dir_.Path() / "calls.log").string();
         setenv("TV_TEST_PLUGIN_LOG", log_.c_str(), 1);
     }
     void TearDown() override { unsetenv("TV_TEST_PLUGIN_LOG"); }
@@ -46,7 +46,7 @@ class PluginManagerTest : public ::testing::Test {
         return text.str();
     }
 
-    TempDir dir_;
+    TempFolder dir_;
     fs::path root_;
     std::string log_;
 };
