@@ -1,0 +1,31 @@
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <string>
+
+namespace tv {
+
+class CAVFileMgr;
+
+// The library-wide state of the playback library: the plug-in manager and the watermark
+// display switch. The manager is created lazily without a lock; Initialize must complete
+// before other threads use the library.
+class KinemaLibrary {
+  public:
+    // The manager, created empty on first use.
+    static CAVFileMgr& Manager();
+    // Loads the plug-ins found beside this library (once per manager).
+    static void LoadPlugins();
+    // Unloads the plug-ins and destroys the manager.
+    static void Release();
+    // Folder of this library, with a trailing '/'.
+    static std::string Folder();
+    // Non-zero: the watermark check result is shown over the pictures.
+    static std::atomic<int>& WaterMarkDisplay();
+
+  private:
+    static std::unique_ptr<CAVFileMgr>& Slot();
+};
+
+}  // namespace tv
