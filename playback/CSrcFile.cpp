@@ -1,0 +1,234 @@
+#include "playback/CSrcFile.h"
+
+#include <limits>
+#include <new>
+
+#include "common/DiagLog.h"
+#include "playback/CAVFile.h"
+#include "playback/CAVFileMgr.h"
+#include "playback/CVDECH264.h"
+
+namespace tv {
+
+namespace {
+
+constexpr int kDefaultFramesPerSecond = 25;
+constexpr uint64_t kStopMarginUs = 500000;
+
+uint64_t TimeOf(const FrameDescriptor& frame) {
+    return (uint64_t{frame.timeHigh} << 32) | frame.timeLow;
+}
+
+}  // namespace
+
+CSrcFile::CSrcFile() = default;
+
+CSrcFile::~CSrcFile() {
+    Close();
+}
+
+int CSrcFile::Open(const CAVFileMgr& manager, const char* plugin, FileRecord* file, int channel,
+                   bool decode, PasswordEntry* passwords, int passwordCount) {
+    Close();
+    ended_ = false;
+    lastVideoTime_ = 0;
+    stopTime_ = 0;
+    int32_t result = 1;
+    std::unique_ptr<CAVFile> opened =
+        manager.OpenFile(plugin, file, channel, passwords, passwordCount, 1, &result);
+    if (!opened) {
+        return result != 0 ? result : 1;
+    }
+    RecordFileInfo info{};
+    opened->GetFileInfo(&info);
+    try {
+        if (decode) {
+            decoder_ = std::make_unique<CVDECH264>(nullptr);
+            decoder_->Init(0);
+        } else {
+            buffer_.assign(kBufferSize, 0);
+        }
+    } catch (const std::bad_alloc&) {
+        TV_LOG(1, "CSrcFile::Open --- no memory for the frame buffer or decoder");
+        decoder_.reset();
+        buffer_ = std::vector<uint8_t>();
+        return 1;
+    }
+    file_ = std::move(opened);
+    info_ = info;
+    keyFrame_ = false;
+    frameLength_ = 0;
+    file_->SeekBegin();
+    Advance();
+    return 0;
+}
+
+void CSrcFile::Close() {
+    file_.reset();
+    decoder_.reset();
+    buffer_ = std::vector<uint8_t>();
+    frameLength_ = 0;
+    keyFrame_ = false;
+}
+
+int CSrcFile::Read() {
+    if (!file_) {
+        ended_ = true;
+        return 0;
+    }
+    int produced = 0;
+    for (;;) {
+        FrameDescriptor first{};
+        FrameDescriptor second{};
+        second.type = AVFILE_REQUEST_AUDIO;
+        if (file_->Read(&first, &second) != 0) {
+            ended_ = true;
+            return produced;
+        }
+        bool video = false;
+        produced |= Process(first, &video);
+        produced |= Process(second, &video);
+        if (stopTime_ != 0 && stopTime_ <= lastVideoTime_) {
+            ended_ = true;
+            return produced;
+        }
+        if (video) {
+            return produced;
+        }
+    }
+}
+
+int CSrcFile::Process(const FrameDescriptor& frame, bool* video) {
+    if (frame.length == 0 || frame.data == nullptr ||
+        frame.length > static_cast<uint32_t>(std::numeric_limits<int32_t>::max())) {
+        return 0;
+    }
+    const uint64_t time = TimeOf(frame);
+    switch (frame.type) {
+        case AVFILE_FRAME_KEY:
+        case AVFILE_FRAME_VIDEO:
+            *video = true;
+            return ProcessVideo(frame, time);
+        case AVFILE_FRAME_AUDIO:
+            if (callback_ != nullptr) {
+                callback_(AVFILE_FRAME_AUDIO, reinterpret_cast<const char*>(frame.data),
+                          static_cast<int32_t>(frame.length), frame.timeLow, frame.timeHigh, user_);
+            }
+            return 0;
+        case AVFILE_FRAME_INFO:
+            return ProcessInfo(frame, time);
+        default:
+            return 0;
+    }
+}
+
+int CSrcFile::ProcessVideo(const FrameDescriptor& frame, uint64_t time) {
+    keyFrame_ = frame.type == AVFILE_FRAME_KEY;
+    lastVideoTime_ = time;
+    if (decoder_) {
+        return decoder_->Decode(static_cast<int>(frame.type), frame.data,
+                                static_cast<int>(frame.length), time);
+    }
+    if (frame.length > buffer_.size()) {
+        // Refused whole: an empty frame stands in for it, so that a stale one is not taken
+        // for it and reading goes on.
+        if (!oversizeLogged_) {
+            TV_LOG(2, "CSrcFile::Read --- video frame of %u bytes refused, buffer holds %zu",
+                   frame.length, buffer_.size());
+            oversizeLogged_ = true;
+        }
+        frameLength_ = 0;
+        keyFrame_ = false;
+        return 1;
+    }
+    std::copy(frame.data, frame.data + frame.length, buffer_.begin());
+    frameLength_ = frame.length;
+    return 1;
+}
+
+int CSrcFile::ProcessInfo(const FrameDescriptor& frame, uint64_t time) {
+    if (decoder_) {
+        if (callback_ != nullptr) {
+            callback_(AVFILE_FRAME_INFO, reinterpret_cast<const char*>(frame.data),
+                      static_cast<int32_t>(frame.length), frame.timeLow, frame.timeHigh, user_);
+        }
+        return 1;
+    }
+    GpsTextRecord::Build(frame.data, frame.length, time, textRecord_);
+    if (callback_ != nullptr) {
+        callback_(AVFILE_FRAME_INFO, reinterpret_cast<const char*>(textRecord_.data()),
+                  static_cast<int32_t>(textRecord_.size()), frame.timeLow, frame.timeHigh, user_);
+    }
+    return 1;
+}
+
+void CSrcFile::Advance() {
+    while (!ended_) {
+        if (Read() != 0) {
+            return;
+        }
+    }
+}
+
+void CSrcFile::SetStop(int32_t ms) {
+    if (ms == static_cast<int32_t>(info_.lengthMs)) {
+        stopTime_ = 0;
+        return;
+    }
+    stopTime_ = info_.startUs + static_cast<uint64_t>(int64_t{ms} * 1000) + kStopMarginUs;
+}
+
+void CSrcFile::Seek(int32_t ms) {
+    if (!file_) {
+        return;
+    }
+    file_->SeekKeyFrame(info_.startUs + static_cast<uint64_t>(int64_t{ms} * 1000));
+    // The file is read again from the new place, also after it had ended.
+    ended_ = false;
+    Advance();
+}
+
+void CSrcFile::SeekTime(uint64_t time) {
+    if (!file_) {
+        return;
+    }
+    file_->SeekKeyFrame(time);
+    ended_ = false;
+    Advance();
+    constexpr uint64_t kSlackUs = uint64_t{kAbsoluteSeekSlackMs} * 1000;
+    while (!ended_ && lastVideoTime_ + kSlackUs <= time) {
+        Read();
+    }
+}
+
+void CSrcFile::SetFrameCallback(void* user, FrameCallback callback) {
+    user_ = user;
+    callback_ = callback;
+}
+
+bool CSrcFile::TakeLastFrame(uint8_t* out, size_t capacity, uint32_t* length,
+                             bool* keyFrame) const {
+    if (decoder_ || buffer_.empty() || frameLength_ > capacity ||
+        (out == nullptr && frameLength_ != 0)) {
+        return false;
+    }
+    std::copy(buffer_.begin(), buffer_.begin() + frameLength_, out);
+    if (length != nullptr) {
+        *length = frameLength_;
+    }
+    if (keyFrame != nullptr) {
+        *keyFrame = keyFrame_;
+    }
+    return true;
+}
+
+std::span<const uint8_t> CSrcFile::LastFrame() const {
+    return {buffer_.data(), frameLength_};
+}
+
+int CSrcFile::FramesPerSecond() const {
+    const auto fps = static_cast<int32_t>(info_.fps);
+    return fps > 0 ? fps : kDefaultFramesPerSecond;
+}
+
+}  // namespace tv
