@@ -6,6 +6,7 @@
 
 #include "ExitCode.h"
 #include "FrameReader.h"
+#include "GpsExport.h"
 #include "InfoFrameView.h"
 #include "JsonWriter.h"
 #include "RecordingOpener.h"
@@ -15,10 +16,14 @@ namespace tarnctl {
 
 int GpsCommand::Run(const std::vector<std::string>& args) {
     std::string error;
-    const auto parsed =
-        Arguments::Parse(args, {"--json", "--index"}, RecordingOpener::ValueOptions(), error);
+    std::vector<std::string> valueOptions = RecordingOpener::ValueOptions();
+    valueOptions.insert(valueOptions.end(), {"--kml", "--nmea"});
+    const auto parsed = Arguments::Parse(args, {"--json", "--index"}, valueOptions, error);
     if (!parsed) {
         return RecordingOpener::Fail("gps", error, kExitUsage);
+    }
+    if (parsed->Has("--kml") || parsed->Has("--nmea")) {
+        return Export(*parsed);
     }
     RecordingHandle handle;
     std::string path;
@@ -103,6 +108,30 @@ int GpsCommand::Run(const std::vector<std::string>& args) {
         std::printf("no information frames in %s\n", path.c_str());
     }
     return kExitOk;
+}
+
+int GpsCommand::Export(const Arguments& args) {
+    if (args.Has("--kml") && args.Has("--nmea")) {
+        return RecordingOpener::Fail("gps", "either --kml or --nmea", kExitUsage);
+    }
+    if (args.Has("--json") || args.Has("--index")) {
+        return RecordingOpener::Fail("gps", "--json and --index do not apply to an export",
+                                     kExitUsage);
+    }
+    // The plug-in checks the file first, so that its messages are the other commands' ones.
+    RecordingHandle handle;
+    std::string path;
+    if (const int code = RecordingOpener::Open("gps", args, handle, path); code != kExitOk) {
+        return code;
+    }
+    handle.Close();
+    std::string error;
+    const auto number = args.Number("--channel", error);
+    const int channel = number ? static_cast<int>(*number) : RecordingHandle::ChannelOfName(path);
+    const bool kml = args.Has("--kml");
+    return GpsExport::Run(path, channel, args.Value("--password"),
+                          kml ? GpsExport::Kind::Kml : GpsExport::Kind::Nmea,
+                          *args.Value(kml ? "--kml" : "--nmea"));
 }
 
 }  // namespace tarnctl

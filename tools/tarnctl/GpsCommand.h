@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Arguments.h"
 #include "Command.h"
 
 namespace tarnctl {
@@ -11,9 +12,15 @@ class GpsCommand : public Command {
     std::string_view Synopsis() const override {
         return "[--json] [--index] [--password P] [--channel N] FILE\n"
                "                        decoded GPS and acceleration records (--index: through "
-               "the index)";
+               "the index)\n"
+               "  tarnctl gps [--password P] [--channel N] --kml OUT.kml | --nmea OUT.txt FILE\n"
+               "                        the GPS track exported as the player does it, through "
+               "the playback library";
     }
     int Run(const std::vector<std::string>& args) override;
+
+  private:
+    static int Export(const Arguments& args);
 };
 
 }  // namespace tarnctl

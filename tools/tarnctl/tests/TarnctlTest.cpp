@@ -52,6 +52,29 @@ class TarnctlTest : public ::testing::Test {
         result.err.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         return result;
     }
+    // Any command line: its exit code and standard output.
+    static Result Shell(const std::string& command) {
+        Result result;
+        std::FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r");
+        if (pipe == nullptr) {
+            return result;
+        }
+        char buffer[4096];
+        size_t n = 0;
+        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
+            result.out.append(buffer, n);
+        }
+        const int status = pclose(pipe);
+        result.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return result;
+    }
+    static size_t Count(const std::string& text, const std::string& what) {
+        size_t count = 0;
+        for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
+            ++count;
+        }
+        return count;
+    }
     static std::string Card(const std::string& relative = "") {
         return (root_ / "card" / relative).string();
     }
@@ -169,6 +192,59 @@ TEST_F(TarnctlTest, InfoFramesAndGps) {
     ASSERT_EQ(r.code, 0);
     EXPECT_NE(r.out.find("\"latitude\": -34."), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("\"accel\": [["), std::string::npos) << r.out;
+}
+
+// The track export runs a separation job of the playback library and writes through the track
+// file library; what it writes must read back in the tools people use.
+TEST_F(TarnctlTest, GpsExportReadsBackInOtherTools) {
+    struct Case {
+        std::string file;
+        std::string password;
+        const char* hemispheres;  // first csv point: signs of latitude and longitude
+    };
+    const Case cases[] = {
+        {Card("2026-03-14/video/1_20260314-090000_1030h.avi"), "", "+-"},
+        {Card("20260315_1/1_20260315-100000_1025h.avi"), "", "--"},
+        {Card("20260315_1/1_20260315-101000_1025h.avi"), " --password 2718", "++"},
+    };
+    for (const Case& c : cases) {
+        // The positions with a fix, as the plug-in reads them directly.
+        const Result direct = Run("gps --json" + c.password + " " + c.file);
+        ASSERT_EQ(direct.code, 0) << direct.err;
+        const size_t fixes = Count(direct.out, "\"valid\": 1");
+        ASSERT_GT(fixes, 0u) << c.file;
+
+        const std::string kml = (root_ / "track.kml").string();
+        const std::string nmea = (root_ / "track.txt").string();
+        Result r = Run("gps" + c.password + " --kml " + kml + " " + c.file);
+        ASSERT_EQ(r.code, 0) << r.err;
+        EXPECT_NE(r.out.find(std::to_string(fixes) + " position"), std::string::npos) << r.out;
+        EXPECT_EQ(Shell("xmllint --noout " + kml).code, 0) << c.file;
+        const Result fromKml = Shell("gpsbabel -i kml -f " + kml + " -o csv -F -");
+        ASSERT_EQ(fromKml.code, 0) << c.file;
+        EXPECT_EQ(Lines(fromKml.out), fixes) << fromKml.out;
+        EXPECT_EQ(fromKml.out[0] == '-' ? '-' : '+', c.hemispheres[0]) << fromKml.out;
+        const size_t comma = fromKml.out.find(", ");
+        ASSERT_NE(comma, std::string::npos);
+        EXPECT_EQ(fromKml.out[comma + 2] == '-' ? '-' : '+', c.hemispheres[1]) << fromKml.out;
+
+        r = Run("gps" + c.password + " --nmea " + nmea + " " + c.file);
+        ASSERT_EQ(r.code, 0) << r.err;
+        const Result fromNmea = Shell("gpsbabel -i nmea -f " + nmea + " -o csv -F -");
+        ASSERT_EQ(fromNmea.code, 0) << c.file;
+        EXPECT_EQ(fromNmea.out, fromKml.out) << "the same points in both files";
+    }
+
+    const std::string locked = Card("20260315_1/1_20260315-101000_1025h.avi");
+    const std::string out = (root_ / "refused.kml").string();
+    Result r = Run("gps --password 0000 --kml " + out + " " + locked);
+    EXPECT_EQ(r.code, 2) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(out));
+    r = Run("gps --kml a.kml --nmea a.txt " + locked);
+    EXPECT_EQ(r.code, 3) << r.err;
+    r = Run("gps --password 2718 --kml " + (root_ / "no/such/folder.kml").string() + " " + locked);
+    EXPECT_EQ(r.code, 1) << r.err;
+    EXPECT_NE(r.err.find("cannot be written"), std::string::npos) << r.err;
 }
 
 }  // namespace
