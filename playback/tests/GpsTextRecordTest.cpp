@@ -166,7 +166,8 @@ TEST(GpsTextRecordTest, ShortPayloadsFillOnlyWhatTheyHold) {
     EXPECT_TRUE(AllZero(&record, GpsTextRecord::kTextEndOffset));
 
     // Cut inside the third sample: two slots.
-    record = Build(std::vector<uint8_t>(full.begin(), full.begin() + 48 + 2 * 24 + 7));
+    record = Build(std::vector<uint8_t>(
+        full.begin(), full.begin() + static_cast<long>(48 + 2 * sizeof(AccelSample) + 7)));
     EXPECT_FALSE(SentenceOf(record).empty());
     EXPECT_EQ(record.slots[1].scale, 1024);
     EXPECT_TRUE(AllZero(&record.slots[2], 8 * sizeof(GpsTextRecord::Slot)));

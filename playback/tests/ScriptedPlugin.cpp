@@ -16,7 +16,7 @@ struct Frame {
 const std::vector<Frame>& Script() {
     static const std::vector<Frame> frames = {
         {AVFILE_FRAME_KEY, 1000000, std::vector<uint8_t>(100, 0x11)},
-        {AVFILE_FRAME_VIDEO, 1040000, std::vector<uint8_t>(2 * 1048576, 0x22)},
+        {AVFILE_FRAME_VIDEO, 1040000, std::vector<uint8_t>(size_t{2} * 1048576, 0x22)},
         {AVFILE_FRAME_INFO, 1040000, {0x03, 0x00, 0x00}},
         {AVFILE_FRAME_KEY, 1080000, std::vector<uint8_t>(200, 0x33)},
     };

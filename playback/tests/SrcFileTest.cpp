@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -46,13 +47,13 @@ std::vector<const mkcard::ChunkRecord*> Chunks(const mkcard::RecordingManifest& 
 class SrcFileTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        manager_ = new CAVFileMgr();
+        manager_ = std::make_unique<CAVFileMgr>();
         manager_->LoadAll(TARNVIEW_DIST_DIR "/");
-        recording_ = new CardRecording(CardRecording::GpsPlan(4));
+        recording_ = std::make_unique<CardRecording>(CardRecording::GpsPlan(4));
     }
     static void TearDownTestSuite() {
-        delete recording_;
-        delete manager_;
+        recording_.reset();
+        manager_.reset();
     }
 
     // Opens the recording; fails the test when the plug-in refuses it.
@@ -61,11 +62,11 @@ class SrcFileTest : public ::testing::Test {
         ASSERT_EQ(reader.Open(*manager_, kPlugin, &record, 0, decode, nullptr, 0), 0);
     }
 
-    static CAVFileMgr* manager_;
-    static CardRecording* recording_;
+    static std::unique_ptr<CAVFileMgr> manager_;
+    static std::unique_ptr<CardRecording> recording_;
 };
-CAVFileMgr* SrcFileTest::manager_ = nullptr;
-CardRecording* SrcFileTest::recording_ = nullptr;
+std::unique_ptr<CAVFileMgr> SrcFileTest::manager_;
+std::unique_ptr<CardRecording> SrcFileTest::recording_;
 
 TEST_F(SrcFileTest, RawReadingKeepsEveryVideoFrameAndDeliversTextRecordsInOrder) {
     ASSERT_EQ(manager_->Count(), 1u) << "the plug-in beside the library";
@@ -164,7 +165,8 @@ TEST_F(SrcFileTest, StopTimes) {
     while (!reader.Ended()) {
         reader.Read();
     }
-    EXPECT_EQ(reader.LastVideoTime(), first + (recording_->Manifest().videoFrames - 1) * 40000);
+    EXPECT_EQ(reader.LastVideoTime(),
+              first + (recording_->Manifest().videoFrames - 1) * kFramePeriodUs);
 
     // Anything else stops at the first frame half a second after it; seeking reads again.
     reader.SetStop(1000);
