@@ -80,7 +80,8 @@ TEST_F(SrcFileTest, RawReadingKeepsEveryVideoFrameAndDeliversTextRecordsInOrder)
     std::vector<Delivered> delivered;
     reader.SetFrameCallback(&delivered, &Collect);
     EXPECT_EQ(reader.FramesPerSecond(), 25);
-    EXPECT_EQ(reader.FirstFrameTime(), reader.Info().startUs);
+    const uint64_t start = reader.Info().startUs;  // a packed field: copied, not bound
+    EXPECT_EQ(reader.FirstFrameTime(), start);
 
     // The open read the first frame; every read after it one more, in file order.
     std::vector<uint8_t> frame(CSrcFile::kBufferSize);
