@@ -1,0 +1,238 @@
+#include "playback/CSrcData.h"
+
+#include <algorithm>
+
+#include "common/CEvent.h"
+#include "playback/AviHeader.h"
+#include "playback/AviWriter.h"
+#include "playback/CVDEC.h"
+
+namespace tv {
+
+CSrcData::CSrcData() = default;
+
+CSrcData::~CSrcData() {
+    Close();
+}
+
+int CSrcData::Open(const CAVFileMgr& manager, const char* plugin, FileRecord* files,
+                   const int32_t* channels, int count, bool mosaic, PasswordEntry* passwords,
+                   int passwordCount, int32_t* widths, int32_t* heights) {
+    Close();
+    if (files == nullptr || channels == nullptr || count <= 0 ||
+        static_cast<size_t>(count) > kMaxChannels) {
+        return 1;
+    }
+    mosaic_ = mosaic;
+    for (int i = 0; i < count; ++i) {
+        auto reader = std::make_unique<CSrcFile>();
+        int result = reader->Open(manager, plugin, &files[i], channels[i], mosaic, passwords,
+                                  passwordCount);
+        if (result != 0) {
+            Close();
+            return result;
+        }
+        int width = 0;
+        int height = 0;
+        if (mosaic && reader->Decoder() != nullptr) {
+            reader->Decoder()->GetPictureSize(&width, &height);
+        }
+        if (widths != nullptr) {
+            widths[i] = width;
+        }
+        if (heights != nullptr) {
+            heights[i] = height;
+        }
+        readers_.push_back(std::move(reader));
+    }
+
+    // The earliest channel paces the conversion, unless another one has more frames a second.
+    master_ = 0;
+    maxFps_ = readers_[0]->FramesPerSecond();
+    for (size_t k = 1; k < readers_.size(); ++k) {
+        if (readers_[k]->FirstFrameTime() < readers_[master_]->FirstFrameTime()) {
+            master_ = k;
+        }
+        maxFps_ = std::max(maxFps_, readers_[k]->FramesPerSecond());
+    }
+    if (maxFps_ > readers_[master_]->FramesPerSecond()) {
+        for (size_t k = 0; k < readers_.size(); ++k) {
+            if (readers_[k]->FramesPerSecond() == maxFps_) {
+                master_ = k;
+                break;
+            }
+        }
+    }
+    startTime_ = readers_[master_]->FirstFrameTime();
+
+    grid_ = MosaicGrid::For(readers_.size());
+    if (mosaic) {
+        int firstWidth = 0;
+        int firstHeight = 0;
+        readers_[0]->Decoder()->GetPictureSize(&firstWidth, &firstHeight);
+        for (size_t k = 1; k < readers_.size(); ++k) {
+            int width = 0;
+            int height = 0;
+            readers_[k]->Decoder()->GetPictureSize(&width, &height);
+            if (width != firstWidth && height != firstHeight) {
+                Close();
+                return 1;
+            }
+        }
+        if (!picture_.Create(grid_, firstWidth, firstHeight) ||
+            !encoder_.Create(picture_.Width(), picture_.Height(),
+                             readers_[master_]->FramesPerSecond())) {
+            Close();
+            return 1;
+        }
+        width_ = picture_.Width();
+        height_ = picture_.Height();
+        output_.assign(std::max(2 * static_cast<size_t>(width_) * static_cast<size_t>(height_),
+                                CXvidEncore::MaxFrameBytes(width_, height_)),
+                       0);
+    } else {
+        width_ = 0;
+        height_ = 0;
+        output_.assign(kCopyBufferSize, 0);
+    }
+    return 0;
+}
+
+void CSrcData::Close() {
+    encoder_.Destroy();
+    readers_.clear();
+    output_.clear();
+    output_.shrink_to_fit();
+    picture_ = MosaicPicture();
+    writer_ = nullptr;
+    master_ = 0;
+    startTime_ = 0;
+    width_ = 0;
+    height_ = 0;
+}
+
+FourCC CSrcData::Codec() const {
+    return mosaic_ ? MakeFourCC("xvid") : MakeFourCC("h264");
+}
+
+void CSrcData::SetFrameCallback(int index, void* user, CSrcFile::FrameCallback callback) {
+    for (size_t k = 0; k < readers_.size(); ++k) {
+        readers_[k]->SetFrameCallback(static_cast<int>(k) == index ? user : nullptr,
+                                      static_cast<int>(k) == index ? callback : nullptr);
+    }
+}
+
+void CSrcData::Position(int32_t startMs, int32_t endMs) {
+    if (!IsOpen()) {
+        return;
+    }
+    CSrcFile& master = Master();
+    master.SetStop(endMs);
+    master.Seek(startMs);
+    for (size_t k = 0; k < readers_.size(); ++k) {
+        if (k != master_) {
+            readers_[k]->SeekTime(master.LastVideoTime());
+        }
+    }
+}
+
+void CSrcData::Begin(AviWriter* writer) {
+    writer_ = writer;
+    stepper_.Reset(IsOpen() ? Master().FramesPerSecond() : 25);
+    firstStep_ = true;
+    started_.assign(readers_.size(), false);
+    fresh_.assign(readers_.size(), false);
+    firstWritten_ = 0;
+    lastWritten_ = 0;
+    writtenSteps_ = 0;
+}
+
+CSrcData::StepResult CSrcData::Step(const CEvent* stop) {
+    StepResult result;
+    if (!IsOpen()) {
+        result.ended = true;
+        return result;
+    }
+    CSrcFile& master = Master();
+    if (firstStep_) {
+        // The frames the positioning stopped at are the first ones written.
+        firstStep_ = false;
+        for (size_t k = 0; k < readers_.size(); ++k) {
+            fresh_[k] = !readers_[k]->Ended();
+        }
+    } else {
+        master.Read();
+        fresh_[master_] = !master.Ended();
+        const uint64_t t = master.LastVideoTime();
+        for (size_t k = 0; k < readers_.size(); ++k) {
+            CSrcFile& reader = *readers_[k];
+            fresh_[k] = k == master_ ? fresh_[k] : false;
+            if (k == master_ || reader.LastVideoTime() > t + kAheadUs) {
+                continue;
+            }
+            reader.Read();
+            fresh_[k] = !reader.Ended();
+        }
+    }
+    const uint64_t t = master.LastVideoTime();
+    result.ms = t > startTime_ ? static_cast<int32_t>((t - startTime_) / 1000) : 0;
+    if (master.Ended()) {
+        result.ended = true;
+        return result;
+    }
+    if (writer_ != nullptr) {
+        if (mosaic_) {
+            WriteMosaic(t, stop);
+        } else {
+            WriteCopy(fresh_);
+        }
+        if (writtenSteps_ == 0) {
+            firstWritten_ = t;
+        }
+        lastWritten_ = t;
+        ++writtenSteps_;
+    }
+    return result;
+}
+
+void CSrcData::WriteCopy(const std::vector<bool>& fresh) {
+    for (size_t k = 0; k < readers_.size(); ++k) {
+        const FourCC tag = AviHeader::VideoTag(k);
+        uint32_t length = 0;
+        bool key = false;
+        // A channel without a new frame gets an empty chunk: its stream keeps the master's
+        // time, and no frame is given twice to a decoder.
+        if (!fresh[k] || !readers_[k]->TakeLastFrame(output_.data(), output_.size(), &length,
+                                                      &key) ||
+            (!started_[k] && !key)) {
+            writer_->WriteChunk(tag, output_.data(), 0, 0);
+            continue;
+        }
+        started_[k] = true;
+        writer_->WriteChunk(tag, output_.data(), length, key ? AviWriter::kKeyFrameFlag : 0);
+    }
+}
+
+void CSrcData::WriteMosaic(uint64_t t, const CEvent* stop) {
+    for (size_t k = 0; k < readers_.size(); ++k) {
+        if (CVDEC* decoder = readers_[k]->Decoder()) {
+            decoder->WithPicture([&](const PlanarPicture& p) { picture_.Place(k, p); });
+        }
+    }
+    const uint32_t frames = stepper_.Step(t);
+    const FourCC tag = AviHeader::VideoTag(0);
+    for (uint32_t i = 0; i < frames; ++i) {
+        if (i > 0 && stop != nullptr && stop->IsSet()) {
+            break;
+        }
+        bool key = false;
+        int bytes = encoder_.Encode(picture_.Data(), output_.data(), output_.size(), &key);
+        if (bytes < 0) {
+            bytes = 0;
+        }
+        writer_->WriteChunk(tag, output_.data(), static_cast<uint32_t>(bytes),
+                            key ? AviWriter::kKeyFrameFlag : 0);
+    }
+}
+
+}  // namespace tv

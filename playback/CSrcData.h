@@ -1,0 +1,107 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "avfile_records.h"
+#include "playback/AviRecords.h"
+#include "playback/CSrcFile.h"
+#include "playback/CXvidEncore.h"
+#include "playback/FrameStepper.h"
+#include "playback/MosaicPicture.h"
+
+namespace tv {
+
+class AviWriter;
+class CAVFileMgr;
+class CEvent;
+
+// The channels of one conversion, read in step with a master channel. In copy mode each step
+// writes every channel's new H.264 frame into the channel's own video stream; in mosaic mode the
+// decoded pictures are laid side by side and encoded to MPEG-4 into one stream, as many times
+// as the master's time since the previous step needs.
+class CSrcData {
+  public:
+    static constexpr size_t kMaxChannels = 10;
+    static constexpr size_t kCopyBufferSize = 1048576;
+    // A channel more than this ahead of the master is not read in a step.
+    static constexpr uint64_t kAheadUs = 200000;
+
+    struct StepResult {
+        bool ended = false;
+        int32_t ms = 0;  // master's video time since the start time
+    };
+
+    CSrcData();
+    ~CSrcData();
+    CSrcData(const CSrcData&) = delete;
+    CSrcData& operator=(const CSrcData&) = delete;
+
+    // Opens a reader per file (decoding in mosaic mode), reports each first picture's size
+    // (0 x 0 in copy mode) and picks the master. 0, or the first failing open's code, or 1 for
+    // pictures that fit no mosaic.
+    int Open(const CAVFileMgr& manager, const char* plugin, FileRecord* files,
+             const int32_t* channels, int count, bool mosaic, PasswordEntry* passwords,
+             int passwordCount, int32_t* widths, int32_t* heights);
+    void Close();
+    bool IsOpen() const { return !readers_.empty(); }
+
+    // The reader at index receives the audio and information frames; others keep theirs.
+    void SetFrameCallback(int index, void* user, CSrcFile::FrameCallback callback);
+    // The master to startMs after its first frame with its stop at endMs, the others to the
+    // master's time.
+    void Position(int32_t startMs, int32_t endMs);
+    // Before the first step of a conversion.
+    void Begin(AviWriter* writer);
+    // One step; stop cuts short the repetitions of a long gap.
+    StepResult Step(const CEvent* stop);
+
+    bool Mosaic() const { return mosaic_; }
+    size_t Count() const { return readers_.size(); }
+    CSrcFile& Reader(size_t k) const { return *readers_[k]; }
+    CSrcFile& Master() const { return *readers_[master_]; }
+    size_t MasterIndex() const { return master_; }
+    uint64_t StartTime() const { return startTime_; }
+    int MaxFramesPerSecond() const { return maxFps_; }
+    int OutputWidth() const { return width_; }
+    int OutputHeight() const { return height_; }
+    const MosaicGrid& Grid() const { return grid_; }
+    FourCC Codec() const;
+    // Video streams of the output file: one in mosaic mode, one per channel in copy mode.
+    size_t VideoStreams() const { return mosaic_ ? 1 : readers_.size(); }
+    // Master times of the first and the last step that wrote video, and the number of such
+    // steps.
+    uint64_t FirstWrittenTime() const { return firstWritten_; }
+    uint64_t LastWrittenTime() const { return lastWritten_; }
+    uint32_t WrittenSteps() const { return writtenSteps_; }
+
+  private:
+    void WriteCopy(const std::vector<bool>& fresh);
+    void WriteMosaic(uint64_t t, const CEvent* stop);
+
+    std::vector<std::unique_ptr<CSrcFile>> readers_;
+    size_t master_ = 0;
+    uint64_t startTime_ = 0;
+    int maxFps_ = 25;
+    bool mosaic_ = false;
+    MosaicGrid grid_;
+    int width_ = 0;
+    int height_ = 0;
+    MosaicPicture picture_;
+    std::vector<uint8_t> output_;
+    CXvidEncore encoder_;
+    FrameStepper stepper_;
+    AviWriter* writer_ = nullptr;
+
+    bool firstStep_ = true;
+    // Copy mode: a channel's stream starts with its first key frame.
+    std::vector<bool> started_;
+    std::vector<bool> fresh_;
+    uint64_t firstWritten_ = 0;
+    uint64_t lastWritten_ = 0;
+    uint32_t writtenSteps_ = 0;
+};
+
+}  // namespace tv

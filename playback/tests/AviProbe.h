@@ -1,0 +1,35 @@
+#pragma once
+
+#include <map>
+#include <string>
+
+namespace tv::test {
+
+// What FFmpeg's own tools make of a file.
+struct AviProbe {
+    // ffprobe's flat output with frames counted: "streams.stream.0.codec_name" -> "h264".
+    std::map<std::string, std::string> fields;
+    bool ok = false;
+
+    static AviProbe Of(const std::string& path);
+    std::string Stream(int index, const std::string& key) const;
+    std::string Format(const std::string& key) const;
+    int StreamCount() const;
+};
+
+// Decodes every stream to nothing; the error output (empty when all went well) and the exit
+// code.
+struct DecodeCheck {
+    std::string errors;
+    int exitCode = -1;
+
+    static DecodeCheck Of(const std::string& path);
+};
+
+// Bytes of 16-bit PCM that the audio stream decodes to.
+size_t DecodedAudioBytes(const std::string& path);
+
+// Runs a shell command; its standard output, and its exit code in *exitCode.
+std::string RunCommand(const std::string& command, int* exitCode);
+
+}  // namespace tv::test
