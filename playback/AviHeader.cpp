@@ -1,5 +1,6 @@
 #include "playback/AviHeader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -132,6 +133,12 @@ FourCC AviHeader::VideoTag(size_t k) {
     size_t stream = k == 0 ? 0 : k + 1;
     char text[5] = {static_cast<char>('0' + stream / 10 % 10), static_cast<char>('0' + stream % 10),
                     'd', 'c', '\0'};
+    return MakeFourCC(text);
+}
+
+FourCC AviHeader::TextTag(size_t videoStreams) {
+    const size_t streams = std::min(videoStreams, kMaxVideoStreams) + 1;
+    const char text[5] = {'0', static_cast<char>('0' + streams), 't', 'x', '\0'};
     return MakeFourCC(text);
 }
 

@@ -54,7 +54,10 @@ class AviHeader {
     // Chunk tag of the k-th video stream: 00dc, then 02dc, 03dc, ... (stream 1 is the audio).
     static FourCC VideoTag(size_t k);
     static constexpr FourCC kAudioTag = MakeFourCC("01wb");
-    static constexpr FourCC kTextTag = MakeFourCC("00tx");
+    // Tag of the GPS text chunks: the stream number after the last stream, so that players
+    // skip them as chunks of no stream (they would feed "00tx" to the first video decoder),
+    // and the recording reader still takes them as text ("0", any character, "tx").
+    static FourCC TextTag(size_t videoStreams);
 
     // avih microseconds per frame: 0 below 0.001 frames per second.
     static uint32_t MicroSecPerFrame(double frameRate);

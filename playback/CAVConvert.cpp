@@ -123,7 +123,7 @@ void CAVConvert::OnFrame(int32_t frameType, const char* data, int32_t length,
     }
     const auto* bytes = reinterpret_cast<const uint8_t*>(data);
     if (frameType == AVFILE_FRAME_INFO) {
-        self->writer_->WriteChunk(AviHeader::kTextTag, bytes, static_cast<uint32_t>(length), 0);
+        self->writer_->WriteChunk(AviHeader::TextTag(self->source_.VideoStreams()), bytes, static_cast<uint32_t>(length), 0);
     } else if (frameType == AVFILE_FRAME_AUDIO) {
         self->audio_.OnChunk(bytes, static_cast<size_t>(length));
     }

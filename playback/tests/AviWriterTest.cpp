@@ -72,7 +72,7 @@ TEST(AviWriterTest, RefusedChunkIsDroppedAndWritingGoesOn) {
     EXPECT_TRUE(writer.WriteChunk(AviHeader::kAudioTag, odd.data(), 7, 0));
     EXPECT_TRUE(writer.WriteChunk(AviHeader::VideoTag(0), payload.data(), 1000, 0));
     EXPECT_FALSE(writer.WriteChunk(AviHeader::VideoTag(0), payload.data(), 1000, 0));
-    EXPECT_TRUE(writer.WriteChunk(AviHeader::kTextTag, payload.data(), 432, 0));
+    EXPECT_TRUE(writer.WriteChunk(AviHeader::TextTag(1), payload.data(), 432, 0));
     EXPECT_EQ(writer.RefusedChunks(), 1u);
     EXPECT_EQ(writer.ChunkCount(AviHeader::VideoTag(0)), 2u);
     ASSERT_TRUE(writer.Complete(OneStream(2, 7)));
@@ -84,7 +84,7 @@ TEST(AviWriterTest, RefusedChunkIsDroppedAndWritingGoesOn) {
     const size_t moviEnd = AviHeader::kMoviOffset + 8 + Le32(file, AviHeader::kMoviOffset + 4);
     ASSERT_EQ(Tag(file, moviEnd), "idx1");
     ASSERT_EQ(Le32(file, moviEnd + 4), 4u * 16);
-    const char* tags[] = {"00dc", "01wb", "00dc", "00tx"};
+    const char* tags[] = {"00dc", "01wb", "00dc", "02tx"};
     const uint32_t sizes[] = {1000, 7, 1000, 432};
     const uint32_t flags[] = {0x10, 0, 0, 0};
     for (size_t i = 0; i < 4; ++i) {
@@ -145,6 +145,10 @@ TEST(AviWriterTest, MoreVideoStreamsThanRoomIsRefused) {
     info.video.resize(AviHeader::kMaxVideoStreams);
     EXPECT_TRUE(AviHeader::Build(info, 4096, 4096, true, &header));
     EXPECT_EQ(AviHeader::VideoTag(9), MakeFourCC("10dc"));
+    // Text chunks belong to no stream: the number after the last one.
+    EXPECT_EQ(AviHeader::TextTag(1), MakeFourCC("02tx"));
+    EXPECT_EQ(AviHeader::TextTag(8), MakeFourCC("09tx"));
+    EXPECT_EQ(AviHeader::TextTag(10), MakeFourCC("0;tx"));
 }
 
 // Encoded pictures and PCM through the writer open in FFmpeg with the streams the header names:
@@ -173,7 +177,7 @@ TEST(AviWriterTest, WrittenFileDecodesInFfmpeg) {
         EXPECT_EQ(key, i == 0);
         ASSERT_TRUE(writer.WriteChunk(AviHeader::VideoTag(0), out.data(), bytes, key ? 0x10 : 0));
         ASSERT_TRUE(writer.WriteChunk(AviHeader::kAudioTag, pcm.data(), 640, 0));
-        ASSERT_TRUE(writer.WriteChunk(AviHeader::kTextTag, "text end", 8, 0));
+        ASSERT_TRUE(writer.WriteChunk(AviHeader::TextTag(2), "text end", 8, 0));
         ASSERT_TRUE(writer.WriteChunk(AviHeader::VideoTag(1), out.data(), bytes, key ? 0x10 : 0));
     }
     AviFileInfo info = OneStream(frames, frames * 640);

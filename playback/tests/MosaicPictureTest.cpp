@@ -93,37 +93,39 @@ TEST(MosaicPictureTest, RefusesSizesThatFitNoPicture) {
 }
 
 // The encoder writes without knowing the buffer's size: noise, the worst picture for it, stays
-// inside the room it is given, with a guard behind the room untouched.
+// inside the room it is given, with a guard behind the room untouched. Two bytes a pixel, the
+// room a mosaic frame would get by its picture size alone, is not enough for small pictures.
 TEST(XvidEncoreTest, NoisePicturesStayInsideTheOutputRoom) {
-    const int width = 352;
-    const int height = 288;
-    CXvidEncore encoder;
-    ASSERT_TRUE(encoder.Create(width, height));
-    const size_t room = CXvidEncore::MaxFrameBytes(width, height);
-    const size_t guard = 65536;
-    std::vector<uint8_t> out(room + guard, 0xa5);
-    std::vector<uint8_t> picture(static_cast<size_t>(width) * height * 3 / 2);
     std::mt19937 random(7);
-    size_t largest = 0;
-    for (int i = 0; i < 3; ++i) {
-        for (uint8_t& sample : picture) {
-            sample = static_cast<uint8_t>(random());
+    bool beyondTwoBytesAPixel = false;
+    for (auto [width, height] : {std::pair{16, 16}, std::pair{48, 32}, std::pair{352, 288}}) {
+        CXvidEncore encoder;
+        ASSERT_TRUE(encoder.Create(width, height));
+        const size_t room = CXvidEncore::MaxFrameBytes(width, height);
+        const size_t guard = 65536;
+        std::vector<uint8_t> out(room + guard, 0xa5);
+        std::vector<uint8_t> picture(static_cast<size_t>(width) * height * 3 / 2);
+        for (int i = 0; i < 4; ++i) {
+            for (uint8_t& sample : picture) {
+                sample = (random() & 1) != 0 ? 255 : 0;
+            }
+            bool key = false;
+            int bytes = encoder.Encode(picture.data(), out.data(), room, &key);
+            ASSERT_GT(bytes, 0);
+            ASSERT_LE(static_cast<size_t>(bytes), room);
+            beyondTwoBytesAPixel =
+                beyondTwoBytesAPixel || static_cast<size_t>(bytes) > 2u * width * height;
         }
+        for (size_t i = room; i < out.size(); ++i) {
+            ASSERT_EQ(out[i], 0xa5) << width << "x" << height << ": written past the room at " << i;
+        }
+        // Too little room is refused before the encoder runs.
         bool key = false;
-        int bytes = encoder.Encode(picture.data(), out.data(), room, &key);
-        ASSERT_GT(bytes, 0);
-        largest = std::max(largest, static_cast<size_t>(bytes));
+        EXPECT_EQ(encoder.Encode(picture.data(), out.data(), room - 1, &key), -1);
     }
-    EXPECT_LE(largest, room);
-    for (size_t i = room; i < out.size(); ++i) {
-        ASSERT_EQ(out[i], 0xa5) << "written past the room at " << i;
-    }
-    // Noise needs more than two bytes a pixel: a buffer of that size would overflow.
-    EXPECT_GT(largest, 2u * width * height);
-    // Too little room is refused before the encoder runs.
-    bool key = false;
-    EXPECT_EQ(encoder.Encode(picture.data(), out.data(), room - 1, &key), -1);
-    EXPECT_FALSE(encoder.Create(351, 288));
+    EXPECT_TRUE(beyondTwoBytesAPixel);
+    CXvidEncore odd;
+    EXPECT_FALSE(odd.Create(351, 288));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "AvfileSession.h"
 #include "CommandRegistry.h"
+#include "ConvertCommand.h"
 #include "DaysCommand.h"
 #include "ExitCode.h"
 #include "FramesCommand.h"
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
     registry.Add(std::make_unique<tarnctl::FramesCommand>());
     registry.Add(std::make_unique<tarnctl::GpsCommand>());
     registry.Add(std::make_unique<tarnctl::TrackCommandAdapter>());
+    registry.Add(std::make_unique<tarnctl::ConvertCommand>());
 
     if (argc < 2 || std::string(argv[1]) == "--help" || std::string(argv[1]) == "help") {
         std::fputs(registry.Help().c_str(), argc < 2 ? stderr : stdout);
