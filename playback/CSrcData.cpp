@@ -129,17 +129,24 @@ void CSrcData::Position(int32_t startMs, int32_t endMs) {
     CSrcFile& master = Master();
     master.SetStop(endMs);
     master.Seek(startMs);
+    const uint64_t t = master.LastVideoTime();
     for (size_t k = 0; k < readers_.size(); ++k) {
-        if (k != master_) {
-            readers_[k]->SeekTime(master.LastVideoTime());
+        if (k == master_) {
+            continue;
         }
+        // The recording reader refuses times outside the file and would read on from where
+        // it is; a channel starting later must start at its own first key frame.
+        CSrcFile& reader = *readers_[k];
+        const uint64_t first = reader.FirstFrameTime();
+        const uint64_t last = std::max(first, reader.Info().stopUs);
+        reader.SeekTime(std::clamp(t, first, last));
     }
 }
 
 void CSrcData::Begin(AviWriter* writer) {
     writer_ = writer;
     stepper_.Reset(IsOpen() ? Master().FramesPerSecond() : 25);
-    firstStep_ = true;
+    pending_.assign(readers_.size(), true);
     started_.assign(readers_.size(), false);
     fresh_.assign(readers_.size(), false);
     firstWritten_ = 0;
@@ -154,25 +161,27 @@ CSrcData::StepResult CSrcData::Step(const CEvent* stop) {
         return result;
     }
     CSrcFile& master = Master();
-    if (firstStep_) {
-        // The frames the positioning stopped at are the first ones written.
-        firstStep_ = false;
-        for (size_t k = 0; k < readers_.size(); ++k) {
-            fresh_[k] = !readers_[k]->Ended();
-        }
-    } else {
+    // The frames the positioning stopped at are written before anything more is read.
+    if (!pending_[master_]) {
         master.Read();
-        fresh_[master_] = !master.Ended();
-        const uint64_t t = master.LastVideoTime();
-        for (size_t k = 0; k < readers_.size(); ++k) {
-            CSrcFile& reader = *readers_[k];
-            fresh_[k] = k == master_ ? fresh_[k] : false;
-            if (k == master_ || reader.LastVideoTime() > t + kAheadUs) {
-                continue;
-            }
-            reader.Read();
-            fresh_[k] = !reader.Ended();
+    }
+    pending_[master_] = false;
+    fresh_[master_] = !master.Ended();
+    const uint64_t now = master.LastVideoTime();
+    for (size_t k = 0; k < readers_.size(); ++k) {
+        if (k == master_) {
+            continue;
         }
+        CSrcFile& reader = *readers_[k];
+        fresh_[k] = false;
+        if (reader.LastVideoTime() > now + kAheadUs) {
+            continue;
+        }
+        if (!pending_[k]) {
+            reader.Read();
+        }
+        pending_[k] = false;
+        fresh_[k] = !reader.Ended();
     }
     const uint64_t t = master.LastVideoTime();
     result.ms = t > startTime_ ? static_cast<int32_t>((t - startTime_) / 1000) : 0;
@@ -215,9 +224,12 @@ void CSrcData::WriteCopy(const std::vector<bool>& fresh) {
 
 void CSrcData::WriteMosaic(uint64_t t, const CEvent* stop) {
     for (size_t k = 0; k < readers_.size(); ++k) {
-        if (CVDEC* decoder = readers_[k]->Decoder()) {
-            decoder->WithPicture([&](const PlanarPicture& p) { picture_.Place(k, p); });
+        CVDEC* decoder = readers_[k]->Decoder();
+        // A channel whose recording starts later shows nothing until its time.
+        if (decoder == nullptr || readers_[k]->LastVideoTime() > t + kAheadUs) {
+            continue;
         }
+        decoder->WithPicture([&](const PlanarPicture& p) { picture_.Place(k, p); });
     }
     const uint32_t frames = stepper_.Step(t);
     const FourCC tag = AviHeader::VideoTag(0);

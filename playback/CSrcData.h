@@ -51,7 +51,8 @@ class CSrcData {
     // The reader at index receives the audio and information frames; others keep theirs.
     void SetFrameCallback(int index, void* user, CSrcFile::FrameCallback callback);
     // The master to startMs after its first frame with its stop at endMs, the others to the
-    // master's time.
+    // master's time (within their own recording: a channel that starts later is positioned at
+    // its first key frame).
     void Position(int32_t startMs, int32_t endMs);
     // Before the first step of a conversion.
     void Begin(AviWriter* writer);
@@ -95,7 +96,9 @@ class CSrcData {
     FrameStepper stepper_;
     AviWriter* writer_ = nullptr;
 
-    bool firstStep_ = true;
+    // The frame a channel was positioned at is not written yet; it counts as the channel's
+    // read in the first step that reaches its time.
+    std::vector<bool> pending_;
     // Copy mode: a channel's stream starts with its first key frame.
     std::vector<bool> started_;
     std::vector<bool> fresh_;

@@ -159,7 +159,8 @@ int ConvertCommand::Run(const std::vector<std::string>& args) {
     }
     PasswordEntry entry{};
     if (password) {
-        std::strncpy(entry.password, password->c_str(), sizeof entry.password);
+        std::memcpy(entry.password, password->c_str(),
+                    std::min(password->size(), sizeof entry.password));
     }
     std::vector<int32_t> widths(files.size());
     std::vector<int32_t> heights(files.size());
