@@ -145,6 +145,10 @@ void CSrcData::Position(int32_t startMs, int32_t endMs) {
 
 void CSrcData::Begin(AviWriter* writer) {
     writer_ = writer;
+    // Every file starts with a key frame: a fresh encoder for each conversion.
+    if (mosaic_ && IsOpen()) {
+        encoder_.Create(width_, height_, Master().FramesPerSecond());
+    }
     stepper_.Reset(IsOpen() ? Master().FramesPerSecond() : 25);
     pending_.assign(readers_.size(), true);
     started_.assign(readers_.size(), false);
