@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <mutex>
+#include <thread>
 
 #include "common/DebugOut.h"
 #include "playback/AviWriter.h"
@@ -97,8 +98,10 @@ uint32_t CAVConvert::ThreadBody() {
         if (step % kProgressSteps == 0) {
             Report(0, result.ms);
         }
-        if (step % kPauseSteps == 0 && WaitStop(kPauseMs)) {
-            break;
+        // Other threads get their turn now and then; a sleep here would only hold up the
+        // conversion.
+        if (step % kPauseSteps == 0) {
+            std::this_thread::yield();
         }
     }
     if (ended && !StopEvent().IsSet()) {

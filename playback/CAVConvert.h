@@ -21,10 +21,9 @@ class CAVFileMgr;
 // one channel's audio as PCM and its information frames in text chunks.
 class CAVConvert final : public CThreadBase {
   public:
-    // Progress: every this many steps, and a pause of kPauseMs every kPauseSteps steps.
+    // Progress every this many steps; the worker yields every kPauseSteps steps.
     static constexpr uint32_t kProgressSteps = 20;
     static constexpr uint32_t kPauseSteps = 200;
-    static constexpr uint32_t kPauseMs = 5;
 
     CAVConvert();
     ~CAVConvert() override;

@@ -1,6 +1,7 @@
 #include "playback/CSrcData.h"
 
 #include <algorithm>
+#include <span>
 
 #include "common/CEvent.h"
 #include "playback/AviHeader.h"
@@ -91,9 +92,9 @@ int CSrcData::Open(const CAVFileMgr& manager, const char* plugin, FileRecord* fi
                                 CXvidEncore::MaxFrameBytes(width_, height_)),
                        0);
     } else {
+        // Frames are written from the readers' own buffers.
         width_ = 0;
         height_ = 0;
-        output_.assign(kCopyBufferSize, 0);
     }
     return 0;
 }
@@ -211,18 +212,19 @@ CSrcData::StepResult CSrcData::Step(const CEvent* stop) {
 void CSrcData::WriteCopy(const std::vector<bool>& fresh) {
     for (size_t k = 0; k < readers_.size(); ++k) {
         const FourCC tag = AviHeader::VideoTag(k);
-        uint32_t length = 0;
-        bool key = false;
+        const CSrcFile& reader = *readers_[k];
+        // Written straight from the reader's buffer, which holds at most its 1 MiB.
+        const std::span<const uint8_t> frame = reader.LastFrame();
+        const bool key = reader.LastKeyFrame();
         // A channel without a new frame gets an empty chunk: its stream keeps the master's
         // time, and no frame is given twice to a decoder.
-        if (!fresh[k] || !readers_[k]->TakeLastFrame(output_.data(), output_.size(), &length,
-                                                      &key) ||
-            (!started_[k] && !key)) {
-            writer_->WriteChunk(tag, output_.data(), 0, 0);
+        if (!fresh[k] || (!started_[k] && !key)) {
+            writer_->WriteChunk(tag, frame.data(), 0, 0);
             continue;
         }
         started_[k] = true;
-        writer_->WriteChunk(tag, output_.data(), length, key ? AviWriter::kKeyFrameFlag : 0);
+        writer_->WriteChunk(tag, frame.data(), static_cast<uint32_t>(frame.size()),
+                            key ? AviWriter::kKeyFrameFlag : 0);
     }
 }
 

@@ -25,7 +25,6 @@ class CEvent;
 class CSrcData {
   public:
     static constexpr size_t kMaxChannels = 10;
-    static constexpr size_t kCopyBufferSize = 1048576;
     // A channel more than this ahead of the master is not read in a step.
     static constexpr uint64_t kAheadUs = 200000;
 

@@ -97,7 +97,13 @@ int ConvertCommand::Run(const std::vector<std::string>& args) {
     if (!parsed) {
         return RecordingOpener::Fail("convert", error, kExitUsage);
     }
-    const std::vector<std::string>& files = parsed->Positional();
+    // The library is given whole paths, as the player gives them.
+    std::vector<std::string> files;
+    for (const std::string& file : parsed->Positional()) {
+        std::error_code fsError;
+        const std::filesystem::path absolute = std::filesystem::absolute(file, fsError);
+        files.push_back(fsError ? file : absolute.lexically_normal().string());
+    }
     if (files.empty() || files.size() > kMaxFiles) {
         return RecordingOpener::Fail("convert", "needs one to ten recording files", kExitUsage);
     }
