@@ -174,8 +174,8 @@ AviFileInfo CAVConvert::HeaderInfo() const {
     info.endSecond = endSecond_;
     for (size_t k = 0; k < source_.VideoStreams(); ++k) {
         AviVideoStreamInfo video;
-        video.width = static_cast<uint32_t>(source_.OutputWidth());
-        video.height = static_cast<uint32_t>(source_.OutputHeight());
+        video.width = static_cast<uint32_t>(source_.StreamWidth(k));
+        video.height = static_cast<uint32_t>(source_.StreamHeight(k));
         video.handler = source_.Codec();
         video.frames = writer_->ChunkCount(AviHeader::VideoTag(k));
         info.video.push_back(video);

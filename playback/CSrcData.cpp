@@ -7,8 +7,25 @@
 #include "playback/AviHeader.h"
 #include "playback/AviWriter.h"
 #include "playback/CVDEC.h"
+#include "playback/CVDECH264.h"
 
 namespace tv {
+
+namespace {
+
+// The picture size a key frame decodes to, for the header of a copied stream; 0 x 0 when it
+// does not decode.
+std::pair<int, int> KeyFramePictureSize(std::span<const uint8_t> frame) {
+    CVDECH264 decoder(nullptr);
+    int width = 0;
+    int height = 0;
+    if (decoder.Decode(CVDEC::kKeyFrame, frame.data(), static_cast<int>(frame.size()), 0) != 0) {
+        decoder.GetPictureSize(&width, &height);
+    }
+    return {width, height};
+}
+
+}  // namespace
 
 CSrcData::CSrcData() = default;
 
@@ -112,6 +129,20 @@ void CSrcData::Close() {
     height_ = 0;
 }
 
+int CSrcData::StreamWidth(size_t k) const {
+    if (mosaic_) {
+        return width_;
+    }
+    return k < streamSizes_.size() ? streamSizes_[k].first : 0;
+}
+
+int CSrcData::StreamHeight(size_t k) const {
+    if (mosaic_) {
+        return height_;
+    }
+    return k < streamSizes_.size() ? streamSizes_[k].second : 0;
+}
+
 FourCC CSrcData::Codec() const {
     return mosaic_ ? MakeFourCC("xvid") : MakeFourCC("h264");
 }
@@ -153,6 +184,7 @@ void CSrcData::Begin(AviWriter* writer) {
     stepper_.Reset(IsOpen() ? Master().FramesPerSecond() : 25);
     pending_.assign(readers_.size(), true);
     started_.assign(readers_.size(), false);
+    streamSizes_.assign(readers_.size(), {0, 0});
     fresh_.assign(readers_.size(), false);
     firstWritten_ = 0;
     lastWritten_ = 0;
@@ -222,7 +254,10 @@ void CSrcData::WriteCopy(const std::vector<bool>& fresh) {
             writer_->WriteChunk(tag, frame.data(), 0, 0);
             continue;
         }
-        started_[k] = true;
+        if (!started_[k]) {
+            started_[k] = true;
+            streamSizes_[k] = KeyFramePictureSize(frame);
+        }
         writer_->WriteChunk(tag, frame.data(), static_cast<uint32_t>(frame.size()),
                             key ? AviWriter::kKeyFrameFlag : 0);
     }

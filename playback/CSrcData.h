@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "avfile_records.h"
@@ -67,6 +68,10 @@ class CSrcData {
     int MaxFramesPerSecond() const { return maxFps_; }
     int OutputWidth() const { return width_; }
     int OutputHeight() const { return height_; }
+    // Picture size of video stream k: the mosaic's, or in copy mode the size the stream's first
+    // key frame decodes to (0 x 0 before it).
+    int StreamWidth(size_t k) const;
+    int StreamHeight(size_t k) const;
     const MosaicGrid& Grid() const { return grid_; }
     FourCC Codec() const;
     // Video streams of the output file: one in mosaic mode, one per channel in copy mode.
@@ -98,8 +103,10 @@ class CSrcData {
     // The frame a channel was positioned at is not written yet; it counts as the channel's
     // read in the first step that reaches its time.
     std::vector<bool> pending_;
-    // Copy mode: a channel's stream starts with its first key frame.
+    // Copy mode: a channel's stream starts with its first key frame, whose picture size the
+    // stream's header gives.
     std::vector<bool> started_;
+    std::vector<std::pair<int, int>> streamSizes_;
     std::vector<bool> fresh_;
     uint64_t firstWritten_ = 0;
     uint64_t lastWritten_ = 0;

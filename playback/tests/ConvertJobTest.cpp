@@ -216,6 +216,12 @@ TEST_F(ConvertJobTest, CopyOfOneChannelKeepsEveryFrameSoundAndGpsRecord) {
     EXPECT_TRUE(index.ok);
     EXPECT_EQ(index.headerFrames, manifest.videoFrames);
     EXPECT_EQ(index.chunks["02tx"], static_cast<int>(manifest.infoChunks));
+    // The headers give the picture size of the copied frames (main header, stream format).
+    std::vector<uint8_t> file = ReadAll(path);
+    EXPECT_EQ(Le32(file, 64), 176u);
+    EXPECT_EQ(Le32(file, 68), 144u);
+    EXPECT_EQ(Le32(file, 176), 176u);
+    EXPECT_EQ(Le32(file, 180), 144u);
 
     // Read back through the plug-in, the file yields the same GPS text records as the
     // recording it came from.
