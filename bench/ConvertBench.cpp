@@ -173,6 +173,7 @@ void MosaicMode(const fs::path& folder) {
     const int seconds = 20;
     const int frames = seconds * 25;
     std::vector<fs::path> sources;
+    sources.reserve(4);
     for (int k = 0; k < 4; ++k) {
         sources.push_back(Recording(folder / "mosaic", k, 352, 288, seconds));
     }

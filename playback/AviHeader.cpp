@@ -107,8 +107,7 @@ void AudioStreamList(HeaderCursor& c, const AviAudioStreamInfo& audio) {
     strh.priorityLanguage = audio.frameLength;
     strh.scale = strf.blockAlign;
     strh.rate = strf.avgBytesPerSec;
-    strh.length =
-        strf.blockAlign != 0 ? static_cast<uint32_t>(audio.bytes / strf.blockAlign) : 0;
+    strh.length = strf.blockAlign != 0 ? static_cast<uint32_t>(audio.bytes / strf.blockAlign) : 0;
     strh.quality = -1;
     strh.sampleSize = strf.blockAlign;
     c.Tag("strh");
@@ -142,8 +141,8 @@ FourCC AviHeader::TextTag(size_t videoStreams) {
     return MakeFourCC(text);
 }
 
-bool AviHeader::Build(const AviFileInfo& info, uint64_t moviEnd, uint64_t fileLength,
-                      bool hasIndex, Bytes* out) {
+bool AviHeader::Build(const AviFileInfo& info, uint64_t moviEnd, uint64_t fileLength, bool hasIndex,
+                      Bytes* out) {
     if (out == nullptr || info.video.empty() || info.video.size() > kMaxVideoStreams ||
         moviEnd < kSize || fileLength < moviEnd) {
         return false;

@@ -48,8 +48,8 @@ class AviHeader {
     using Bytes = std::array<uint8_t, kSize>;
 
     // moviEnd: file length before the index. False when the streams do not fit the room.
-    static bool Build(const AviFileInfo& info, uint64_t moviEnd, uint64_t fileLength,
-                      bool hasIndex, Bytes* out);
+    static bool Build(const AviFileInfo& info, uint64_t moviEnd, uint64_t fileLength, bool hasIndex,
+                      Bytes* out);
 
     // Chunk tag of the k-th video stream: 00dc, then 02dc, 03dc, ... (stream 1 is the audio).
     static FourCC VideoTag(size_t k);

@@ -89,8 +89,8 @@ bool AviWriter::Complete(const AviFileInfo& info) {
     const uint64_t moviEnd = length_;
     const uint32_t indexBytes = static_cast<uint32_t>(index_.size() * kIndexEntrySize);
     const uint32_t indexHeader[2] = {MakeFourCC("idx1"), indexBytes};
-    bool hasIndex = !failed_ && Append(indexHeader, sizeof indexHeader) &&
-                    Append(index_.data(), indexBytes);
+    bool hasIndex =
+        !failed_ && Append(indexHeader, sizeof indexHeader) && Append(index_.data(), indexBytes);
     if (!hasIndex) {
         // A partial index is worse than none: go back to the end of the frames.
         buffered_ = 0;

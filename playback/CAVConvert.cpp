@@ -118,15 +118,16 @@ void CAVConvert::Report(int32_t state, int32_t ms) {
     }
 }
 
-void CAVConvert::OnFrame(int32_t frameType, const char* data, int32_t length,
-                         uint32_t /*timeLow*/, uint32_t /*timeHigh*/, void* user) {
+void CAVConvert::OnFrame(int32_t frameType, const char* data, int32_t length, uint32_t /*timeLow*/,
+                         uint32_t /*timeHigh*/, void* user) {
     auto* self = static_cast<CAVConvert*>(user);
     if (self == nullptr || self->writer_ == nullptr || data == nullptr || length <= 0) {
         return;
     }
     const auto* bytes = reinterpret_cast<const uint8_t*>(data);
     if (frameType == AVFILE_FRAME_INFO) {
-        self->writer_->WriteChunk(AviHeader::TextTag(self->source_.VideoStreams()), bytes, static_cast<uint32_t>(length), 0);
+        self->writer_->WriteChunk(AviHeader::TextTag(self->source_.VideoStreams()), bytes,
+                                  static_cast<uint32_t>(length), 0);
     } else if (frameType == AVFILE_FRAME_AUDIO) {
         self->audio_.OnChunk(bytes, static_cast<size_t>(length));
     }

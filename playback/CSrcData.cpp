@@ -44,8 +44,8 @@ int CSrcData::Open(const CAVFileMgr& manager, const char* plugin, FileRecord* fi
     mosaic_ = mosaic;
     for (int i = 0; i < count; ++i) {
         auto reader = std::make_unique<CSrcFile>();
-        int result = reader->Open(manager, plugin, &files[i], channels[i], mosaic, passwords,
-                                  passwordCount);
+        int result =
+            reader->Open(manager, plugin, &files[i], channels[i], mosaic, passwords, passwordCount);
         if (result != 0) {
             Close();
             return result;

@@ -13,8 +13,8 @@ struct Preset {
     int motion;
     int vop;
 };
-constexpr Preset kPresets[] = {{0, 0},         {1, 0},     {17, 2},    {83, 6},
-                               {12371, 6},     {12371, 14}, {15443, 142}};
+constexpr Preset kPresets[] = {{0, 0},     {1, 0},      {17, 2},     {83, 6},
+                               {12371, 6}, {12371, 14}, {15443, 142}};
 static_assert(sizeof kPresets / sizeof kPresets[0] == 7);
 
 constexpr int kBQuantRatio = 150;
@@ -43,7 +43,8 @@ size_t CXvidEncore::MaxFrameBytes(int width, int height) {
     if (width <= 0 || height <= 0) {
         return kHeaderBytes;
     }
-    size_t macroblocks = static_cast<size_t>((width + 15) / 16) * static_cast<size_t>((height + 15) / 16);
+    size_t macroblocks =
+        static_cast<size_t>((width + 15) / 16) * static_cast<size_t>((height + 15) / 16);
     return macroblocks * kMacroblockBytes + kHeaderBytes;
 }
 

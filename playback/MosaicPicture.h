@@ -37,7 +37,9 @@ class MosaicPicture {
     const MosaicGrid& Grid() const { return grid_; }
     // Y, U, V in one buffer; the buffer holds 2 x width x height bytes.
     const uint8_t* Data() const { return buffer_.data(); }
-    size_t PlaneBytes() const { return static_cast<size_t>(width_) * static_cast<size_t>(height_) * 3 / 2; }
+    size_t PlaneBytes() const {
+        return static_cast<size_t>(width_) * static_cast<size_t>(height_) * 3 / 2;
+    }
 
   private:
     MosaicGrid grid_;

@@ -1,6 +1,7 @@
 // Conversion of recordings to AVI files.
 #include <array>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -50,18 +51,18 @@ void CopyText(const std::string& text, size_t maxLength, char* out) {
 
 }  // namespace
 
-int32_t AVPLAY_OpenConvert(const char* plugin, FileRecord* files, int32_t* channels,
-                           int32_t count, int32_t mosaic, int32_t audioIndex,
-                           PasswordEntry* passwords, int32_t passwordCount, int32_t* widths,
-                           int32_t* heights, AVPLAY_CONVERT* job) {
+int32_t AVPLAY_OpenConvert(const char* plugin, FileRecord* files, int32_t* channels, int32_t count,
+                           int32_t mosaic, int32_t audioIndex, PasswordEntry* passwords,
+                           int32_t passwordCount, int32_t* widths, int32_t* heights,
+                           AVPLAY_CONVERT* job) {
     if (files == nullptr || channels == nullptr || job == nullptr) {
         return 1;
     }
     try {
         auto convert = std::make_unique<CAVConvert>();
-        int32_t result = convert->Open(tv::KinemaLibrary::Manager(), plugin, files, channels,
-                                       count, mosaic != 0, audioIndex, passwords, passwordCount,
-                                       widths, heights);
+        int32_t result =
+            convert->Open(tv::KinemaLibrary::Manager(), plugin, files, channels, count, mosaic != 0,
+                          audioIndex, passwords, passwordCount, widths, heights);
         if (result != 0) {
             return result;
         }
@@ -105,18 +106,18 @@ int32_t AVPLAY_OpenConvertEx(const char* plugin, const char* files, const char* 
             }
         }
         const int32_t entryCount =
-            passwordCount < 0 ? 0
-                              : std::min<int32_t>(passwordCount, static_cast<int32_t>(kMaxTextEntries));
-        return AVPLAY_OpenConvert(pluginName.data(), records.data(), numbers.data(), count,
-                                  mosaic, audioIndex, entryCount > 0 ? entries.data() : nullptr,
-                                  entryCount, widths, heights, job);
+            passwordCount < 0
+                ? 0
+                : std::min<int32_t>(passwordCount, static_cast<int32_t>(kMaxTextEntries));
+        return AVPLAY_OpenConvert(pluginName.data(), records.data(), numbers.data(), count, mosaic,
+                                  audioIndex, entryCount > 0 ? entries.data() : nullptr, entryCount,
+                                  widths, heights, job);
     } catch (const std::exception&) {
         return 1;
     }
 }
 
-int32_t AVPLAY_SetConvertCallBack(AVPLAY_CONVERT job, void* user,
-                                  AVPLAY_ConvertCallback callback) {
+int32_t AVPLAY_SetConvertCallBack(AVPLAY_CONVERT job, void* user, AVPLAY_ConvertCallback callback) {
     if (job == nullptr) {
         return 1;
     }
@@ -148,7 +149,7 @@ int32_t AVPLAY_CloseConvert(AVPLAY_CONVERT job) {
     if (job == nullptr) {
         return 1;
     }
-    job->Close();
-    delete job;
+    std::unique_ptr<CAVConvert> owned(job);
+    owned->Close();
     return 0;
 }

@@ -33,8 +33,7 @@ AviProbe AviProbe::Of(const std::string& path) {
     AviProbe probe;
     int code = -1;
     std::string text = RunCommand(
-        "ffprobe -v error -count_frames -show_streams -show_format -of flat '" + path + "'",
-        &code);
+        "ffprobe -v error -count_frames -show_streams -show_format -of flat '" + path + "'", &code);
     probe.ok = code == 0;
     std::istringstream lines(text);
     std::string line;
@@ -69,8 +68,8 @@ int AviProbe::StreamCount() const {
 
 DecodeCheck DecodeCheck::Of(const std::string& path) {
     DecodeCheck check;
-    check.errors = RunCommand("ffmpeg -nostdin -v error -i '" + path + "' -f null - 2>&1",
-                              &check.exitCode);
+    check.errors =
+        RunCommand("ffmpeg -nostdin -v error -i '" + path + "' -f null - 2>&1", &check.exitCode);
     return check;
 }
 

@@ -46,12 +46,10 @@ TEST(AviWriterTest, SizeGuardKeepsRoomForTheIndex) {
         bool fits;
     };
     const uint64_t limit = AviWriter::kSizeLimit;
-    for (const Case& c : {Case{2048, 1000, 0, true},
-                          Case{limit - 1000 - 32, 1000, 0, true},
-                          Case{limit - 1000 - 31, 1000, 0, false},
-                          Case{limit - 16 * 12, 0, 10, true},
-                          Case{limit - 16 * 12 + 1, 0, 10, false},
-                          Case{limit, 0, 0, false}}) {
+    for (const Case& c :
+         {Case{2048, 1000, 0, true}, Case{limit - 1000 - 32, 1000, 0, true},
+          Case{limit - 1000 - 31, 1000, 0, false}, Case{limit - uint64_t{16} * 12, 0, 10, true},
+          Case{limit - uint64_t{16} * 12 + 1, 0, 10, false}, Case{limit, 0, 0, false}}) {
         EXPECT_EQ(AviWriter::Fits(c.file, c.data, c.entries, limit), c.fits)
             << c.file << " + " << c.data << " with " << c.entries << " entries";
     }
@@ -98,7 +96,7 @@ TEST(AviWriterTest, RefusedChunkIsDroppedAndWritingGoesOn) {
         // Chunks start on even offsets: odd data is padded.
         EXPECT_EQ(offset % 2, 0u);
     }
-    EXPECT_EQ(file.size(), moviEnd + 8 + 4 * 16);
+    EXPECT_EQ(file.size(), moviEnd + 8 + size_t{4} * 16);
 }
 
 TEST(AviWriterTest, HeaderLaysOutStreamsWhereReadersLookForThem) {
@@ -158,7 +156,7 @@ TEST(AviWriterTest, WrittenFileDecodesInFfmpeg) {
     const std::string path = (folder / "two.avi").string();
     MosaicPicture picture;
     ASSERT_TRUE(picture.Create(MosaicGrid::For(1), 176, 144));
-    std::vector<uint8_t> y(176 * 144), u(88 * 72, 90), v(88 * 72, 160);
+    std::vector<uint8_t> y(size_t{176} * 144), u(size_t{88} * 72, 90), v(size_t{88} * 72, 160);
     CXvidEncore encoder;
     ASSERT_TRUE(encoder.Create(176, 144));
     std::vector<uint8_t> out(CXvidEncore::MaxFrameBytes(176, 144));
@@ -168,7 +166,7 @@ TEST(AviWriterTest, WrittenFileDecodesInFfmpeg) {
     const int frames = 30;
     for (int i = 0; i < frames; ++i) {
         for (size_t p = 0; p < y.size(); ++p) {
-            y[p] = static_cast<uint8_t>(p % 176 + i * 3);
+            y[p] = static_cast<uint8_t>(p % 176 + static_cast<size_t>(i) * 3);
         }
         picture.Place(0, 176, 144, y.data(), u.data(), v.data());
         bool key = false;
@@ -180,7 +178,7 @@ TEST(AviWriterTest, WrittenFileDecodesInFfmpeg) {
         ASSERT_TRUE(writer.WriteChunk(AviHeader::TextTag(2), "text end", 8, 0));
         ASSERT_TRUE(writer.WriteChunk(AviHeader::VideoTag(1), out.data(), bytes, key ? 0x10 : 0));
     }
-    AviFileInfo info = OneStream(frames, frames * 640);
+    AviFileInfo info = OneStream(frames, uint64_t{frames} * 640);
     info.video[0].width = 176;
     info.video[0].height = 144;
     info.video.push_back(info.video[0]);

@@ -119,9 +119,8 @@ class ConvertJobTest : public ::testing::Test {
     }
 
     // Opens a job over the recordings; the open's result.
-    int Open(const std::vector<const CardRecording*>& recordings, bool mosaic,
-             AVPLAY_CONVERT* job, std::vector<int32_t>* widths = nullptr,
-             std::vector<int32_t>* heights = nullptr) {
+    int Open(const std::vector<const CardRecording*>& recordings, bool mosaic, AVPLAY_CONVERT* job,
+             std::vector<int32_t>* widths = nullptr, std::vector<int32_t>* heights = nullptr) {
         std::vector<FileRecord> records;
         std::vector<int32_t> channels;
         for (const CardRecording* r : recordings) {
@@ -144,7 +143,7 @@ class ConvertJobTest : public ::testing::Test {
     // Converts startMs..endMs to name and waits for the end; the file's path.
     std::string Convert(AVPLAY_CONVERT job, int startMs, int endMs, const std::string& name,
                         Progress* progress) {
-        const std::string path = (folder_ / name).string();
+        std::string path = (folder_ / name).string();
         AVPLAY_SetConvertCallBack(job, progress, &Progress::Callback);
         EXPECT_EQ(AVPLAY_StartConvert(job, startMs, endMs, path.c_str(), 300000), 0);
         EXPECT_TRUE(progress->WaitFinished());
@@ -309,8 +308,8 @@ TEST_F(ConvertJobTest, CopyOfSeveralChannelsGivesEachItsOwnDecodableStream) {
     EXPECT_EQ(decode.exitCode, 0);
     EXPECT_EQ(decode.errors, "");
     test::DecodeCheck all;
-    all.errors = test::RunCommand("ffmpeg -nostdin -v error -i '" + path + "' -map 0 -f null - 2>&1",
-                                  &all.exitCode);
+    all.errors = test::RunCommand(
+        "ffmpeg -nostdin -v error -i '" + path + "' -map 0 -f null - 2>&1", &all.exitCode);
     EXPECT_EQ(all.exitCode, 0);
     EXPECT_EQ(all.errors, "");
 }
@@ -345,7 +344,8 @@ TEST_F(ConvertJobTest, StopInTheMiddleCompletesAValidFile) {
         ASSERT_EQ(Open({&first, &second}, mosaic, &job), 0);
         Progress progress;
         AVPLAY_SetConvertCallBack(job, &progress, &Progress::Callback);
-        const std::string path = (folder_ / (mosaic ? "stop-mosaic.avi" : "stop-copy.avi")).string();
+        const std::string path =
+            (folder_ / (mosaic ? "stop-mosaic.avi" : "stop-copy.avi")).string();
         ASSERT_EQ(AVPLAY_StartConvert(job, 0, 20000, path.c_str(), 0), 0);
         EXPECT_EQ(AVPLAY_StartConvert(job, 0, 20000, path.c_str(), 0), 1) << "already writing";
         ASSERT_TRUE(progress.WaitPast(1000));
@@ -371,8 +371,8 @@ TEST_F(ConvertJobTest, StopInTheMiddleCompletesAValidFile) {
 
         // The job can write again, to a new file, from where the range starts.
         Progress again;
-        const std::string next = Convert(job, 0, 2000, mosaic ? "again-m.avi" : "again-c.avi",
-                                         &again);
+        const std::string next =
+            Convert(job, 0, 2000, mosaic ? "again-m.avi" : "again-c.avi", &again);
         test::AviProbe probeAgain = test::AviProbe::Of(next);
         EXPECT_EQ(probeAgain.Stream(0, "nb_read_frames"), "63");
         ExpectDecodes(next);
@@ -385,10 +385,9 @@ TEST_F(ConvertJobTest, AudioOfEachFamilyBecomesPcm) {
         int sampleRate;
         int channels;
     };
-    for (const Case& c : {Case{mkcard::AudioCodec::RawPcm, 8000, 1},
-                          Case{mkcard::AudioCodec::ALaw, 8000, 1},
-                          Case{mkcard::AudioCodec::Aac, 16000, 2},
-                          Case{mkcard::AudioCodec::VoiceAdpcm, 8000, 1}}) {
+    for (const Case& c :
+         {Case{mkcard::AudioCodec::RawPcm, 8000, 1}, Case{mkcard::AudioCodec::ALaw, 8000, 1},
+          Case{mkcard::AudioCodec::Aac, 16000, 2}, Case{mkcard::AudioCodec::VoiceAdpcm, 8000, 1}}) {
         mkcard::RecordingPlan plan = Plan(0, 0, 2);
         plan.audio = c.codec;
         CardRecording recording(plan);
@@ -438,11 +437,11 @@ TEST_F(ConvertJobTest, OpenAndStartFailures) {
     FileRecord missing{};
     std::strcpy(missing.path, "/nonexistent.avi");
     int32_t channel = 0;
-    EXPECT_NE(AVPLAY_OpenConvert(kPlugin, &missing, &channel, 1, 0, 0, nullptr, 0, nullptr,
-                                 nullptr, &job),
+    EXPECT_NE(AVPLAY_OpenConvert(kPlugin, &missing, &channel, 1, 0, 0, nullptr, 0, nullptr, nullptr,
+                                 &job),
               0);
-    EXPECT_EQ(AVPLAY_OpenConvert(kPlugin, &missing, &channel, 1, 0, 0, nullptr, 0, nullptr,
-                                 nullptr, nullptr),
+    EXPECT_EQ(AVPLAY_OpenConvert(kPlugin, &missing, &channel, 1, 0, 0, nullptr, 0, nullptr, nullptr,
+                                 nullptr),
               1);
     EXPECT_EQ(AVPLAY_OpenConvertEx(nullptr, "a", "0", 1, 0, 0, "", 0, nullptr, nullptr, &job), 1);
     EXPECT_EQ(AVPLAY_SetConvertCallBack(nullptr, nullptr, nullptr), 1);

@@ -68,17 +68,27 @@ TEST(AudioChunkSplitterTest, PiecesByFrameRules) {
     };
     const Case cases[] = {
         {"two 88-byte voice frames", voice(2, 42, 0), {88, false, false, 0}, {{0, 88}, {88, 88}}},
-        {"voice frames of their own size", voice(3, 80, 0), {88, false, false, 0},
+        {"voice frames of their own size",
+         voice(3, 80, 0),
+         {88, false, false, 0},
          {{0, 164}, {164, 164}, {328, 164}}},
-        {"bytes after the last voice frame", voice(2, 42, 20), {88, false, false, 0},
+        {"bytes after the last voice frame",
+         voice(2, 42, 20),
+         {88, false, false, 0},
          {{0, 88}, {88, 88}}},
-        {"shorter than a frame", std::vector<uint8_t>(300, 0x7f), {8192, false, false, 0},
+        {"shorter than a frame",
+         std::vector<uint8_t>(300, 0x7f),
+         {8192, false, false, 0},
          {{0, 300}}},
         {"whole chunk", voice(2, 42, 0), {88, true, false, 0}, {{0, 176}}},
-        {"sample codec keeps every byte", std::vector<uint8_t>(320, 0xff), {88, false, true, 4096},
+        {"sample codec keeps every byte",
+         std::vector<uint8_t>(320, 0xff),
+         {88, false, true, 4096},
          {{0, 320}}},
-        {"sample codec within the PCM room", std::vector<uint8_t>(10000, 0xff),
-         {88, true, true, 4096}, {{0, 4096}, {4096, 4096}, {8192, 1808}}},
+        {"sample codec within the PCM room",
+         std::vector<uint8_t>(10000, 0xff),
+         {88, true, true, 4096},
+         {{0, 4096}, {4096, 4096}, {8192, 1808}}},
     };
     std::vector<Piece> pieces;
     for (const Case& c : cases) {

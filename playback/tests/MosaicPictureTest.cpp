@@ -32,15 +32,18 @@ struct Planes {
 struct CellView {
     const MosaicPicture& m;
     uint8_t Y(int row, int column, int x, int y) const {
-        return m.Data()[static_cast<size_t>(row * 8 + y) * m.Width() + column * 16 + x];
+        return m.Data()[static_cast<size_t>(row * 8 + y) * static_cast<size_t>(m.Width()) +
+                        static_cast<size_t>(column * 16 + x)];
     }
     uint8_t U(int row, int column, int x, int y) const {
         const uint8_t* u = m.Data() + static_cast<size_t>(m.Width()) * m.Height();
-        return u[static_cast<size_t>(row * 4 + y) * (m.Width() / 2) + column * 8 + x];
+        return u[static_cast<size_t>(row * 4 + y) * static_cast<size_t>(m.Width() / 2) +
+                 static_cast<size_t>(column * 8 + x)];
     }
     uint8_t V(int row, int column, int x, int y) const {
         const uint8_t* v = m.Data() + static_cast<size_t>(m.Width()) * m.Height() * 5 / 4;
-        return v[static_cast<size_t>(row * 4 + y) * (m.Width() / 2) + column * 8 + x];
+        return v[static_cast<size_t>(row * 4 + y) * static_cast<size_t>(m.Width() / 2) +
+                 static_cast<size_t>(column * 8 + x)];
     }
 };
 
@@ -114,7 +117,7 @@ TEST(XvidEncoreTest, NoisePicturesStayInsideTheOutputRoom) {
             ASSERT_GT(bytes, 0);
             ASSERT_LE(static_cast<size_t>(bytes), room);
             beyondTwoBytesAPixel =
-                beyondTwoBytesAPixel || static_cast<size_t>(bytes) > 2u * width * height;
+                beyondTwoBytesAPixel || static_cast<size_t>(bytes) > size_t{2} * width * height;
         }
         for (size_t i = room; i < out.size(); ++i) {
             ASSERT_EQ(out[i], 0xa5) << width << "x" << height << ": written past the room at " << i;

@@ -180,7 +180,8 @@ int ConvertCommand::Run(const std::vector<std::string>& args) {
     }
     if (opened != 0) {
         return RecordingOpener::Fail(
-            "convert", mode == "mosaic" ? "cannot open the files as one mosaic" : "cannot open the files",
+            "convert",
+            mode == "mosaic" ? "cannot open the files as one mosaic" : "cannot open the files",
             kExitUnreadable);
     }
 

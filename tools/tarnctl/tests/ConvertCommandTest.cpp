@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "AviProbe.h"
@@ -20,12 +21,12 @@ using tv::test::RunCommand;
 class ConvertCommandTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        folder_ = new tv::TempFolder();
+        folder_ = std::make_unique<tv::TempFolder>();
         mkcard::CardWriter writer(Card(), true, nullptr);
         writer.WriteRecordings(mkcard::CardLayout::SampleCard(Card(), 4));
         writer.Finish();
     }
-    static void TearDownTestSuite() { delete folder_; }
+    static void TearDownTestSuite() { folder_.reset(); }
 
     static std::filesystem::path Card() { return folder_->Path() / "card"; }
     // The four channel files of the period that starts at 08:15 on the first day.
@@ -42,9 +43,9 @@ class ConvertCommandTest : public ::testing::Test {
         return RunCommand(std::string(TARNCTL_PATH) + " convert " + arguments + " 2>&1", code);
     }
 
-    static tv::TempFolder* folder_;
+    static std::unique_ptr<tv::TempFolder> folder_;
 };
-tv::TempFolder* ConvertCommandTest::folder_ = nullptr;
+std::unique_ptr<tv::TempFolder> ConvertCommandTest::folder_;
 
 TEST_F(ConvertCommandTest, ConvertsAPeriodInBothModes) {
     int code = -1;
@@ -66,8 +67,9 @@ TEST_F(ConvertCommandTest, ConvertsAPeriodInBothModes) {
     }
     EXPECT_EQ(copy.Stream(0, "nb_read_frames"), "63");
     DecodeCheck all;
-    all.errors = RunCommand(
-        "ffmpeg -nostdin -v error -i '" + Out("copy.avi") + "' -map 0 -f null - 2>&1", &all.exitCode);
+    all.errors =
+        RunCommand("ffmpeg -nostdin -v error -i '" + Out("copy.avi") + "' -map 0 -f null - 2>&1",
+                   &all.exitCode);
     EXPECT_EQ(all.exitCode, 0);
     EXPECT_EQ(all.errors, "");
 }
@@ -78,11 +80,12 @@ TEST_F(ConvertCommandTest, UsageErrorsAndUnreadableFiles) {
         int code;
     };
     const std::string file = (Card() / "2026-03-14" / "1_20260314-081500_1025h.avi").string();
-    for (const Case& c : {Case{"'" + file + "'", 3}, Case{"--out " + Out("x.avi"), 3},
-                          Case{"--mode fast --out " + Out("x.avi") + " '" + file + "'", 3},
-                          Case{"--from 3000 --to 1000 --out " + Out("x.avi") + " '" + file + "'", 3},
-                          Case{"--out " + Out("x.avi") + " /nonexistent.avi", 1},
-                          Case{"--out /nonexistent/x.avi '" + file + "'", 1}}) {
+    for (const Case& c :
+         {Case{"'" + file + "'", 3}, Case{"--out " + Out("x.avi"), 3},
+          Case{"--mode fast --out " + Out("x.avi") + " '" + file + "'", 3},
+          Case{"--from 3000 --to 1000 --out " + Out("x.avi") + " '" + file + "'", 3},
+          Case{"--out " + Out("x.avi") + " /nonexistent.avi", 1},
+          Case{"--out /nonexistent/x.avi '" + file + "'", 1}}) {
         int code = -1;
         std::string output = Tarnctl(c.arguments, &code);
         EXPECT_EQ(code, c.code) << c.arguments << "\n" << output;
@@ -100,10 +103,11 @@ TEST_F(ConvertCommandTest, InterruptKeepsAValidFile) {
     plan.path = folder_->Path() / mkcard::RecordingName::FormA(0, plan.startTime, 0, plan.fps);
     mkcard::RecordingWriter::Write(plan);
     int code = -1;
-    std::string output = RunCommand("timeout --preserve-status -s INT 1 " +
-                                        std::string(TARNCTL_PATH) + " convert --mode mosaic --out " +
-                                        Out("stopped.avi") + " '" + plan.path.string() + "' 2>&1",
-                                    &code);
+    std::string output =
+        RunCommand("timeout --preserve-status -s INT 1 " + std::string(TARNCTL_PATH) +
+                       " convert --mode mosaic --out " + Out("stopped.avi") + " '" +
+                       plan.path.string() + "' 2>&1",
+                   &code);
     EXPECT_EQ(code, 0) << output;
     EXPECT_NE(output.find("(stopped)"), std::string::npos) << output;
     AviProbe probe = AviProbe::Of(Out("stopped.avi"));
