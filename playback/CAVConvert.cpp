@@ -104,6 +104,7 @@ uint32_t CAVConvert::ThreadBody() {
             std::this_thread::yield();
         }
     }
+    source_.Finish();
     if (ended && !StopEvent().IsSet()) {
         Report(1, lastMs);
     }

@@ -117,6 +117,7 @@ int CSrcData::Open(const CAVFileMgr& manager, const char* plugin, FileRecord* fi
 }
 
 void CSrcData::Close() {
+    stage_.Stop();
     encoder_.Destroy();
     readers_.clear();
     output_.clear();
@@ -178,8 +179,10 @@ void CSrcData::Position(int32_t startMs, int32_t endMs) {
 void CSrcData::Begin(AviWriter* writer) {
     writer_ = writer;
     // Every file starts with a key frame: a fresh encoder for each conversion.
-    if (mosaic_ && IsOpen()) {
-        encoder_.Create(width_, height_, Master().FramesPerSecond());
+    stage_.Stop();
+    if (mosaic_ && IsOpen() && encoder_.Create(width_, height_, Master().FramesPerSecond())) {
+        // Without the stage every frame is encoded on the worker.
+        stage_.Start(&encoder_, picture_.PlaneBytes(), output_.size());
     }
     stepper_.Reset(IsOpen() ? Master().FramesPerSecond() : 25);
     pending_.assign(readers_.size(), true);
@@ -274,6 +277,12 @@ void CSrcData::WriteMosaic(uint64_t t, const CEvent* stop) {
     }
     const uint32_t frames = stepper_.Step(t);
     const FourCC tag = AviHeader::VideoTag(0);
+    // The frame of the previous step comes first.
+    WriteEncoded();
+    if (frames == 1 && stage_.Running()) {
+        stage_.Submit(picture_.Data());
+        return;
+    }
     for (uint32_t i = 0; i < frames; ++i) {
         if (i > 0 && stop != nullptr && stop->IsSet()) {
             break;
@@ -286,6 +295,20 @@ void CSrcData::WriteMosaic(uint64_t t, const CEvent* stop) {
         writer_->WriteChunk(tag, output_.data(), static_cast<uint32_t>(bytes),
                             key ? AviWriter::kKeyFrameFlag : 0);
     }
+}
+
+void CSrcData::WriteEncoded() {
+    if (const std::optional<MosaicEncodeStage::Frame> frame = stage_.Collect()) {
+        if (writer_ != nullptr) {
+            writer_->WriteChunk(AviHeader::VideoTag(0), frame->data,
+                                static_cast<uint32_t>(frame->bytes),
+                                frame->key ? AviWriter::kKeyFrameFlag : 0);
+        }
+    }
+}
+
+void CSrcData::Finish() {
+    WriteEncoded();
 }
 
 }  // namespace tv

@@ -11,6 +11,7 @@
 #include "playback/CSrcFile.h"
 #include "playback/CXvidEncore.h"
 #include "playback/FrameStepper.h"
+#include "playback/MosaicEncodeStage.h"
 #include "playback/MosaicPicture.h"
 
 namespace tv {
@@ -58,6 +59,8 @@ class CSrcData {
     void Begin(AviWriter* writer);
     // One step; stop cuts short the repetitions of a long gap.
     StepResult Step(const CEvent* stop);
+    // After the last step: writes the frame still being encoded.
+    void Finish();
 
     bool Mosaic() const { return mosaic_; }
     size_t Count() const { return readers_.size(); }
@@ -85,6 +88,7 @@ class CSrcData {
   private:
     void WriteCopy(const std::vector<bool>& fresh);
     void WriteMosaic(uint64_t t, const CEvent* stop);
+    void WriteEncoded();
 
     std::vector<std::unique_ptr<CSrcFile>> readers_;
     size_t master_ = 0;
@@ -97,6 +101,7 @@ class CSrcData {
     MosaicPicture picture_;
     std::vector<uint8_t> output_;
     CXvidEncore encoder_;
+    MosaicEncodeStage stage_;
     FrameStepper stepper_;
     AviWriter* writer_ = nullptr;
 
