@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "ExitCode.h"
+#include "JsonWriter.h"
 #include "RecordingHandle.h"
 #include "RecordingOpener.h"
 #include "avplay.h"
@@ -93,7 +94,7 @@ class PlaybackLibrary {
 int ConvertCommand::Run(const std::vector<std::string>& args) {
     std::string error;
     const auto parsed = Arguments::Parse(
-        args, {}, {"--from", "--to", "--mode", "--audio", "--out", "--password"}, error);
+        args, {"--json"}, {"--from", "--to", "--mode", "--audio", "--out", "--password"}, error);
     if (!parsed) {
         return RecordingOpener::Fail("convert", error, kExitUsage);
     }
@@ -206,9 +207,26 @@ int ConvertCommand::Run(const std::vector<std::string>& args) {
     // Closing completes the file, also when Ctrl-C cut the conversion short.
     AVPLAY_CloseConvert(job);
     DrawBar(finished ? toMs : ms, fromMs, toMs, terminal, true);
-    std::printf("%s: %s of %zu channel%s, %.1f s%s\n", out->c_str(),
-                mode == "mosaic" ? "mosaic" : "copy", files.size(), files.size() == 1 ? "" : "s",
-                (ms - fromMs) / 1000.0, interrupted ? " (stopped)" : "");
+    const double seconds = (ms - fromMs) / 1000.0;
+    if (parsed->Has("--json")) {
+        JsonWriter json;
+        json.BeginObject()
+            .Key("out")
+            .String(*out)
+            .Key("mode")
+            .String(mode)
+            .Key("channels")
+            .Int(static_cast<int64_t>(files.size()))
+            .Key("seconds")
+            .Double(seconds, 3)
+            .Key("stopped")
+            .Bool(interrupted)
+            .EndObject();
+        std::fputs(json.Text().c_str(), stdout);
+    } else {
+        std::printf("%s: %s of %zu channel%s, %.1f s%s\n", out->c_str(), mode.c_str(), files.size(),
+                    files.size() == 1 ? "" : "s", seconds, interrupted ? " (stopped)" : "");
+    }
     return kExitOk;
 }
 

@@ -58,8 +58,10 @@ TEST_F(ConvertCommandTest, ConvertsAPeriodInBothModes) {
     EXPECT_EQ(mosaic.Stream(0, "nb_read_frames"), "100");
     EXPECT_EQ(DecodeCheck::Of(Out("mosaic.avi")).errors, "");
 
-    output = Tarnctl("--from 1000 --to 3000 --out " + Out("copy.avi") + Period(), &code);
+    output = Tarnctl("--json --from 1000 --to 3000 --out " + Out("copy.avi") + Period(), &code);
     ASSERT_EQ(code, 0) << output;
+    EXPECT_NE(output.find("\"mode\": \"copy\""), std::string::npos) << output;
+    EXPECT_NE(output.find("\"channels\": 4"), std::string::npos) << output;
     AviProbe copy = AviProbe::Of(Out("copy.avi"));
     ASSERT_EQ(copy.StreamCount(), 5);
     for (int stream : {0, 2, 3, 4}) {
