@@ -171,7 +171,8 @@ void CSrcData::Position(int32_t startMs, int32_t endMs) {
         // it is; a channel starting later must start at its own first key frame.
         CSrcFile& reader = *readers_[k];
         const uint64_t first = reader.FirstFrameTime();
-        const uint64_t last = std::max(first, reader.Info().stopUs);
+        const uint64_t stop = reader.Info().stopUs;  // a packed field: copied, not bound
+        const uint64_t last = std::max(first, stop);
         reader.SeekTime(std::clamp(t, first, last));
     }
 }
