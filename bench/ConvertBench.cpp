@@ -92,9 +92,12 @@ struct Done {
     std::condition_variable cv;
     bool finished = false;
     static void Callback(int32_t state, int32_t /*ms*/, void* user) {
+        if (state != 1) {
+            return;
+        }
         auto* self = static_cast<Done*>(user);
         std::lock_guard lock(self->mutex);
-        self->finished = self->finished || state == 1;
+        self->finished = true;
         self->cv.notify_all();
     }
 };
