@@ -39,7 +39,8 @@ bool AviWriter::Create(const std::string& path) {
     if (!fd_.Valid()) {
         return false;
     }
-    buffer_.resize(kWriteBufferSize);
+    buffer_ = std::make_unique_for_overwrite<uint8_t[]>(kWriteBufferSize);
+    bufferSize_ = kWriteBufferSize;
     buffered_ = 0;
     length_ = 0;
     failed_ = false;
@@ -103,8 +104,8 @@ bool AviWriter::Complete(const AviFileInfo& info) {
     // An older, longer file at the path must not leave its tail behind the index.
     ok = ::ftruncate(fd_.Get(), static_cast<off_t>(length_)) == 0 && ok;
     fd_.Reset();
-    buffer_.clear();
-    buffer_.shrink_to_fit();
+    buffer_.reset();
+    bufferSize_ = 0;
     return ok && hasIndex;
 }
 
@@ -113,8 +114,8 @@ void AviWriter::Abandon() {
         Flush();
         fd_.Reset();
     }
-    buffer_.clear();
-    buffer_.shrink_to_fit();
+    buffer_.reset();
+    bufferSize_ = 0;
     buffered_ = 0;
 }
 
@@ -133,17 +134,17 @@ bool AviWriter::Append(const void* data, size_t length) {
         return true;
     }
     const auto* bytes = static_cast<const uint8_t*>(data);
-    if (length >= buffer_.size()) {
+    if (length >= bufferSize_) {
         if (!Flush() || !WriteAll(fd_.Get(), bytes, length)) {
             return false;
         }
         length_ += length;
         return true;
     }
-    if (length > buffer_.size() - buffered_ && !Flush()) {
+    if (length > bufferSize_ - buffered_ && !Flush()) {
         return false;
     }
-    std::memcpy(buffer_.data() + buffered_, bytes, length);
+    std::memcpy(buffer_.get() + buffered_, bytes, length);
     buffered_ += length;
     length_ += length;
     return true;
@@ -153,7 +154,7 @@ bool AviWriter::Flush() {
     if (buffered_ == 0) {
         return true;
     }
-    bool ok = WriteAll(fd_.Get(), buffer_.data(), buffered_);
+    bool ok = WriteAll(fd_.Get(), buffer_.get(), buffered_);
     buffered_ = 0;
     return ok;
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <memory>
 #include <vector>
 
 #include "common/UniqueFd.h"
@@ -59,7 +60,9 @@ class AviWriter {
 
     uint64_t sizeLimit_;
     UniqueFd fd_;
-    std::vector<uint8_t> buffer_;
+    // Not zeroed: only the buffered bytes are ever read.
+    std::unique_ptr<uint8_t[]> buffer_;
+    size_t bufferSize_ = 0;
     size_t buffered_ = 0;
     uint64_t length_ = 0;  // including what is still buffered
     bool failed_ = false;
