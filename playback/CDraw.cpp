@@ -18,6 +18,10 @@ int CDraw::SetHwnd(HWND window) {
     return AVSHOW_DWSetHwnd(port_, window);
 }
 
+int CDraw::SetIndex(int index) {
+    return AVSHOW_DWSetIndex(port_, index);
+}
+
 int CDraw::InitDraw(int width, int height, int gdiOnly) {
     return AVSHOW_DWInitDraw(port_, width, height, gdiOnly);
 }

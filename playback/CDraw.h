@@ -20,6 +20,8 @@ class CDraw {
     AVSHOW_HANDLE Port() const { return port_; }
 
     int SetHwnd(HWND window);
+    // The channel's position in the split screen.
+    int SetIndex(int index);
     int InitDraw(int width, int height, int gdiOnly);
     int FreeDraw();
     int DrawYUV420(const uint8_t* y, int yStride, const uint8_t* u, const uint8_t* v, int uvStride,

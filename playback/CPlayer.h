@@ -72,6 +72,8 @@ class CPlayer {
     // Time of the oldest queued video or information frame.
     std::optional<uint64_t> OldestVideoTime() const;
     void ClearQueues();
+    FrameQueue& VideoQueue() { return videoQueue_; }
+    FrameQueue& AudioQueue() { return audioQueue_; }
 
     // One decoding step: pop, deliver information frames, watermark text, decode. 1 when a
     // picture was produced.
@@ -94,7 +96,8 @@ class CPlayer {
     // 0-4; other values are ignored.
     void SetAudioSubChannel(int sub);
 
-    // Pictures.
+    // Pictures. The decoder is null while the player is closed.
+    CVDEC* Video() const { return video_.get(); }
     void GetVideoSize(int* width, int* height) const;
     bool CaptureBMP(const std::string& path) const;
     bool CaptureJPEG(const std::string& path) const;
@@ -104,11 +107,14 @@ class CPlayer {
 
     // Routes a read descriptor into the queues.
     void Route(const FrameDescriptor& frame);
-    void PushAudio(const FrameDescriptor& frame);
-    // One pass of the decoding thread's loop.
-    void DecodeLoopStep();
-    bool Due() const;
+    void PushAudio(const FrameHeader& header, const uint8_t* data);
+    // The decoding thread's loop and one pass of it under the channel lock.
+    void DecodeLoop(DecodeThread& thread);
+    void DecodeLoopStep(DecodeThread& thread);
+    // True when the oldest queued picture is due against the group clock.
+    bool Due();
     void ShowWaterMark(const uint8_t* data, int length);
+    FrameDescriptor PlaybackRequest() const;
 
     ChannelHost* host_;
     int channel_;
@@ -124,8 +130,11 @@ class CPlayer {
     std::vector<uint8_t> frameBuffer_;
     std::atomic<bool> ended_{false};
     std::atomic<bool> decodedOne_{false};
-    uint32_t lastDecodeTick_ = 0;
-    int audioSubChannel_ = 0;
+    std::atomic<uint32_t> lastDecodeTick_{0};
+    std::atomic<int> audioSubChannel_{0};
+    bool oversizeLogged_ = false;
+    // The last backward key-frame read returned the file's first key frame.
+    bool reachedStart_ = false;
     std::unique_ptr<DecodeThread> thread_;
 };
 

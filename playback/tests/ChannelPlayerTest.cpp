@@ -1,0 +1,627 @@
+#include <gtest/gtest.h>
+#include <jpeglib.h>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libswscale/swscale.h>
+}
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "avfile_records.h"
+#include "common/testing/TempFolder.h"
+#include "display/tests/TestWindow.h"
+#include "mkcard/CardLayout.h"
+#include "mkcard/RecordingName.h"
+#include "mkcard/RecordingWriter.h"
+#include "mkcard/TestPattern.h"
+#include "playback/CAVFileMgr.h"
+#include "playback/CDraw.h"
+#include "playback/CPlayer.h"
+#include "playback/CVDEC.h"
+#include "playback/ChannelHost.h"
+#include "playback/KinemaLibrary.h"
+
+namespace tv {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr const char* kPlugin = "libavfile_brio.so";
+constexpr int kWidth = 352;
+constexpr int kHeight = 288;
+
+// The group side of a channel, with a clock the test moves by hand.
+class TestHost : public ChannelHost {
+  public:
+    struct Delivered {
+        int channel;
+        int length;
+        uint64_t time;
+        std::vector<uint8_t> bytes;
+    };
+
+    uint64_t Clock() const override { return clock.load(); }
+    int FrameMode() const override { return frameMode.load(); }
+    bool KeyFramesOnly(int /*channel*/) const override { return keyFramesOnly.load(); }
+    void DeliverInfoFrame(int channel, const uint8_t* data, int length, uint64_t time) override {
+        std::lock_guard lock(mutex);
+        delivered.push_back({channel, length, time, std::vector<uint8_t>(data, data + length)});
+    }
+    void PictureSizeChanged(int /*channel*/) override { ++sizeChanges; }
+
+    std::vector<Delivered> Deliveries() {
+        std::lock_guard lock(mutex);
+        return delivered;
+    }
+
+    std::atomic<uint64_t> clock{0};
+    std::atomic<int> frameMode{0};
+    std::atomic<bool> keyFramesOnly{false};
+    std::atomic<int> sizeChanges{0};
+    std::mutex mutex;
+    std::vector<Delivered> delivered;
+};
+
+std::optional<uint32_t> KeptFrameNumber(CPlayer& player) {
+    std::optional<uint32_t> number;
+    if (player.Video() == nullptr) {
+        return number;
+    }
+    player.Video()->WithPicture([&](const PlanarPicture& p) {
+        number = mkcard::TestPattern::ReadFrameNumber(p.y, p.width, {0, 0, p.width, p.height});
+    });
+    return number;
+}
+
+std::vector<uint8_t> ReadAll(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+uint32_t Le32(const std::vector<uint8_t>& b, size_t at) {
+    return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
+}
+
+// Pops every frame of a queue: (type, length, time).
+std::vector<FrameHeader> Drain(FrameQueue& queue,
+                               std::vector<std::vector<uint8_t>>* bytes = nullptr) {
+    std::vector<FrameHeader> headers;
+    std::vector<uint8_t> buffer(1 << 20);
+    FrameHeader header;
+    while (queue.Pop(&header, buffer.data(), buffer.size()) != FrameQueue::PopResult::kEmpty) {
+        headers.push_back(header);
+        if (bytes != nullptr) {
+            bytes->emplace_back(buffer.begin(), buffer.begin() + header.length);
+        }
+    }
+    return headers;
+}
+
+// Polls until done() or the deadline; true when done.
+template <class Done>
+bool WaitFor(Done done, std::chrono::milliseconds limit = 5000ms) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) {
+            return false;
+        }
+        std::this_thread::sleep_for(2ms);
+    }
+    return true;
+}
+
+// Channel players over real recordings read by the real plug-in.
+class ChannelPlayerTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        setenv("TARNVIEW_DISPLAY", "x11", 1);  // software ports: no GL context needed
+        manager_ = std::make_unique<CAVFileMgr>();
+        manager_->LoadAll(std::string(TARNVIEW_DIST_DIR) + "/");
+    }
+    static void TearDownTestSuite() { manager_.reset(); }
+
+    void SetUp() override {
+        ASSERT_EQ(manager_->Count(), 1u) << "plug-in not found below " << TARNVIEW_DIST_DIR;
+        KinemaLibrary::WaterMarkDisplay() = 0;
+    }
+
+    mkcard::RecordingPlan Plan(int seconds) {
+        mkcard::RecordingPlan plan;
+        const int64_t start = mkcard::CardLayout::BaseTime();
+        plan.path = folder_ / mkcard::RecordingName::FormA(0, start, 0, 25);
+        plan.startTime = start;
+        plan.seconds = seconds;
+        plan.width = kWidth;
+        plan.height = kHeight;
+        return plan;
+    }
+
+    // Writes the recording and opens a player on it (window 0: pictures are only kept).
+    std::unique_ptr<CPlayer> OpenPlayer(const mkcard::RecordingPlan& plan, HWND window = 0) {
+        manifest_ = mkcard::RecordingWriter::Write(plan, true);
+        auto player = std::make_unique<CPlayer>(&host_, 0);
+        FileRecord record{};
+        std::snprintf(record.path, sizeof record.path, "%s", plan.path.c_str());
+        const int result = player->Open(*manager_, kPlugin, 0, &record, window, nullptr, 0, 0);
+        EXPECT_EQ(result, 0);
+        return result == 0 ? std::move(player) : nullptr;
+    }
+
+    // Time stamp the plug-in gives video frame n.
+    uint64_t FrameTime(const CPlayer& player, uint32_t n) const {
+        const RecordFileInfo& info = player.Info();
+        return info.startUs + (info.stopUs - info.startUs) * n / manifest_.videoFrames;
+    }
+
+    // Payload of video frame n as written.
+    const std::vector<uint8_t>& VideoPayload(uint32_t n) const {
+        for (const mkcard::ChunkRecord& chunk : manifest_.chunks) {
+            if (chunk.id[2] == 'd' && chunk.id[3] == 'c' && chunk.frame == n) {
+                return chunk.payload;
+            }
+        }
+        static const std::vector<uint8_t> none;
+        return none;
+    }
+
+    static std::unique_ptr<CAVFileMgr> manager_;
+    TempFolder folder_;
+    TestHost host_;
+    mkcard::RecordingManifest manifest_;
+};
+
+std::unique_ptr<CAVFileMgr> ChannelPlayerTest::manager_;
+
+TEST_F(ChannelPlayerTest, OpenFailsWithThePluginsCodeAndReportsTheDefaultSize) {
+    CPlayer player(&host_, 0);
+    FileRecord record{};
+    std::snprintf(record.path, sizeof record.path, "%s", (folder_ / "missing.avi").c_str());
+    EXPECT_NE(player.Open(*manager_, kPlugin, 0, &record, 0, nullptr, 0, 0), 0);
+    EXPECT_EQ(player.File(), nullptr);
+    int width = 0;
+    int height = 0;
+    player.GetVideoSize(&width, &height);
+    EXPECT_EQ(width, 352);
+    EXPECT_EQ(height, 288);
+    EXPECT_FALSE(player.CaptureBMP((folder_ / "none.bmp").string()));
+    // Reading a closed player ends it instead of crashing.
+    player.ReadFrames(1, false, false);
+    EXPECT_TRUE(player.Ended());
+    EXPECT_EQ(player.ReadFirstGPSInfo(10, nullptr), 1);
+}
+
+TEST_F(ChannelPlayerTest, KeyFrameFirstSkipsLeadingPFramesAndThenTakesEverything) {
+    mkcard::RecordingPlan plan = Plan(2);
+    plan.keyInterval = 10;
+    auto player = OpenPlayer(plan);
+    ASSERT_TRUE(player);
+    // Leave the file at frame 1, a P-frame: the reading starts with P-frames 1-9.
+    player->ReadOnePair();
+    player->ClearQueues();
+
+    player->ReadFrames(4, true, false);
+    const std::vector<FrameHeader> video = Drain(player->VideoQueue());
+    const std::vector<FrameHeader> audio = Drain(player->AudioQueue());
+    ASSERT_FALSE(video.empty());
+    EXPECT_EQ(video[0].type, AVFILE_FRAME_KEY);
+    EXPECT_EQ(video[0].time, FrameTime(*player, 10));
+    // From the key frame on every pair is taken, P-frames and audio included.
+    EXPECT_EQ(video.size() + audio.size(), 4u);
+    if (video.size() > 1) {
+        EXPECT_EQ(video[1].type, AVFILE_FRAME_VIDEO);
+    }
+    EXPECT_FALSE(player->Ended());
+}
+
+TEST_F(ChannelPlayerTest, KeyFramesOnlyTakesKeyAndInformationFramesAndNoAudio) {
+    mkcard::RecordingPlan plan = Plan(3);
+    plan.keyInterval = 10;
+    plan.info = mkcard::InfoMode::GpsAccel;
+    auto player = OpenPlayer(plan);
+    ASSERT_TRUE(player);
+    ASSERT_GT(manifest_.infoChunks, 0u);
+    const int wanted = static_cast<int>(manifest_.keyFrames + manifest_.infoChunks);
+    player->ReadFrames(wanted, false, true);
+    EXPECT_FALSE(player->Ended());
+    const std::vector<FrameHeader> queued = Drain(player->VideoQueue());
+    ASSERT_EQ(queued.size(), static_cast<size_t>(wanted));
+    uint32_t keys = 0;
+    uint32_t infos = 0;
+    for (const FrameHeader& h : queued) {
+        EXPECT_TRUE(h.type == AVFILE_FRAME_KEY || h.type == AVFILE_FRAME_INFO) << h.type;
+        keys += h.type == AVFILE_FRAME_KEY ? 1 : 0;
+        infos += h.type == AVFILE_FRAME_INFO ? 1 : 0;
+    }
+    EXPECT_EQ(keys, manifest_.keyFrames);
+    EXPECT_EQ(infos, manifest_.infoChunks);
+    EXPECT_EQ(player->AudioQueue().Count(), 0u);
+
+    // Nothing more to take: the reading ends.
+    player->ReadFrames(1, false, true);
+    EXPECT_TRUE(player->Ended());
+}
+
+TEST_F(ChannelPlayerTest, BackwardKeyFrameReadEndsAtTheFirstKeyFrame) {
+    mkcard::RecordingPlan plan = Plan(2);
+    plan.keyInterval = 10;
+    auto player = OpenPlayer(plan);
+    ASSERT_TRUE(player);
+    // Read to the end, then step back through the key frames.
+    player->ReadFrames(100000, false, false);
+    player->ClearQueues();
+    ASSERT_TRUE(player->Ended());
+    std::vector<uint64_t> times;
+    for (int i = 0; i < 10 && (times.empty() || !player->Ended()); ++i) {
+        player->ReadBackwardKeyFrame();
+        const std::vector<FrameHeader> queued = Drain(player->VideoQueue());
+        ASSERT_EQ(queued.size(), 1u);
+        EXPECT_EQ(queued[0].type, AVFILE_FRAME_KEY);
+        times.push_back(queued[0].time);
+        EXPECT_EQ(player->Ended(), queued[0].time <= player->FirstFrameTime());
+    }
+    EXPECT_EQ(times, (std::vector<uint64_t>{FrameTime(*player, 40), FrameTime(*player, 30),
+                                            FrameTime(*player, 20), FrameTime(*player, 10),
+                                            FrameTime(*player, 0)}));
+    // At the start there is nothing earlier: the channel stays ended and reads nothing more.
+    player->ReadBackwardKeyFrame();
+    EXPECT_TRUE(player->Ended());
+    EXPECT_EQ(player->VideoQueue().Count(), 0u);
+}
+
+TEST_F(ChannelPlayerTest, PreviousKeyFrameBeforeQueuesNothingAndStopsAtTheStart) {
+    mkcard::RecordingPlan plan = Plan(2);
+    plan.keyInterval = 10;
+    auto player = OpenPlayer(plan);
+    ASSERT_TRUE(player);
+    player->ReadFrames(100000, false, false);
+    player->ClearQueues();
+    // Key frames 40 and 30 lie at or after the time asked; 20 is the first one before it.
+    EXPECT_EQ(player->PreviousKeyFrameBefore(FrameTime(*player, 30)), FrameTime(*player, 20));
+    EXPECT_EQ(player->VideoQueue().Count(), 0u);
+    EXPECT_EQ(player->PreviousKeyFrameBefore(player->FirstFrameTime()), std::nullopt);
+}
+
+TEST_F(ChannelPlayerTest, FirstGpsBlockNeedsReadsAndAGpsRecording) {
+    mkcard::RecordingPlan plan = Plan(2);
+    plan.info = mkcard::InfoMode::GpsAccel;
+    auto player = OpenPlayer(plan);
+    ASSERT_TRUE(player);
+    _tagAVFILEGPSInfo_S gps{};
+    EXPECT_EQ(player->ReadFirstGPSInfo(0, &gps), 1);
+    EXPECT_EQ(gps.valid, 0);
+    EXPECT_EQ(player->ReadFirstGPSInfo(500, &gps), 0);
+    EXPECT_NE(gps.valid, 0);
+    EXPECT_NE(gps.latitude, 0.0);
+    EXPECT_NE(gps.longitude, 0.0);
+    EXPECT_EQ(player->VideoQueue().Count(), 0u);  // nothing queued
+
+    mkcard::RecordingPlan quiet = Plan(2);
+    quiet.path = folder_ / mkcard::RecordingName::FormA(1, quiet.startTime, 0, 25);
+    auto silent = OpenPlayer(quiet);
+    ASSERT_TRUE(silent);
+    EXPECT_EQ(silent->ReadFirstGPSInfo(500, &gps), 1);
+}
+
+TEST_F(ChannelPlayerTest, AllInformationFramesGoToTheHostAndNothingIsQueued) {
+    mkcard::RecordingPlan plan = Plan(3);
+    plan.info = mkcard::InfoMode::GpsAccel;
+    auto player = OpenPlayer(plan);
+    ASSERT_TRUE(player);
+    player->ReadAllInfoFrames();
+    const std::vector<TestHost::Delivered> delivered = host_.Deliveries();
+    EXPECT_EQ(delivered.size(), manifest_.infoChunks);
+    for (size_t i = 1; i < delivered.size(); ++i) {
+        EXPECT_GT(delivered[i].time, delivered[i - 1].time);
+    }
+    EXPECT_EQ(player->VideoQueue().Count(), 0u);
+    EXPECT_EQ(player->AudioQueue().Count(), 0u);
+    EXPECT_FALSE(player->Ended());
+}
+
+TEST_F(ChannelPlayerTest, VoiceChunksAreQueuedAsSingleVoiceFrames) {
+    mkcard::RecordingPlan plan = Plan(1);
+    plan.audio = mkcard::AudioCodec::VoiceAdpcm;
+    auto player = OpenPlayer(plan);
+    ASSERT_TRUE(player);
+    player->ReadFrames(1000, false, false);
+    std::vector<std::vector<uint8_t>> bytes;
+    const std::vector<FrameHeader> audio = Drain(player->AudioQueue(), &bytes);
+    ASSERT_GE(audio.size(), manifest_.audioChunks[1]);
+    for (size_t i = 0; i < audio.size(); ++i) {
+        ASSERT_GE(bytes[i].size(), 4u);
+        EXPECT_EQ(bytes[i][0], 0x00);
+        EXPECT_EQ(bytes[i][1], 0x01);
+        EXPECT_EQ(bytes[i].size(), 4 + 2 * size_t{bytes[i][2]});
+        EXPECT_EQ(audio[i].type, AVFILE_FRAME_AUDIO);
+        EXPECT_EQ(audio[i].time, 0u);  // audio carries no time stamp
+    }
+}
+
+TEST_F(ChannelPlayerTest, FullAudioQueueIsTrimmedToFiftyFramesAndTakesTheChunk) {
+    mkcard::RecordingPlan plan = Plan(4);
+    auto player = OpenPlayer(plan);
+    ASSERT_TRUE(player);
+    ASSERT_TRUE(player->AudioQueue().Setup(60, CPlayer::kAudioQueueBytes));
+    std::vector<uint32_t> counts;
+    while (!player->Ended() && counts.size() < 2000) {
+        player->ReadOnePair();
+        counts.push_back(player->AudioQueue().Count());
+    }
+    EXPECT_EQ(*std::max_element(counts.begin(), counts.end()), 60u);
+    const auto full = std::find(counts.begin(), counts.end(), 60u);
+    const auto trimmed = std::find(full, counts.end(), 51u);
+    EXPECT_NE(trimmed, counts.end()) << "the chunk after the 60th was not queued behind 50";
+}
+
+TEST_F(ChannelPlayerTest, FirstPictureThenBmpMatchesFfmpegsOwnDecode) {
+    auto player = OpenPlayer(Plan(1));
+    ASSERT_TRUE(player);
+    int width = -1;
+    int height = -1;
+    player->GetVideoSize(&width, &height);
+    EXPECT_EQ(width, 0);
+    EXPECT_EQ(height, 0);
+
+    player->FirstPicture();
+    EXPECT_EQ(KeptFrameNumber(*player), 0u);
+    player->GetVideoSize(&width, &height);
+    EXPECT_EQ(width, kWidth);
+    EXPECT_EQ(height, kHeight);
+    EXPECT_EQ(host_.sizeChanges.load(), 1);
+
+    const std::filesystem::path bmp = folder_ / "first.bmp";
+    ASSERT_TRUE(player->CaptureBMP(bmp.string()));
+    const std::vector<uint8_t> file = ReadAll(bmp);
+    ASSERT_EQ(file.size(), 304182u);
+    EXPECT_EQ(file[0], 'B');
+    EXPECT_EQ(file[1], 'M');
+    EXPECT_EQ(Le32(file, 2), 304182u);
+    EXPECT_EQ(Le32(file, 10), 54u);
+    EXPECT_EQ(Le32(file, 18), 352u);
+    EXPECT_EQ(Le32(file, 22), 288u);
+
+    // FFmpeg's own decode of frame 0 and its own conversion to BGR.
+    const std::vector<uint8_t>& payload = VideoPayload(0);
+    ASSERT_FALSE(payload.empty());
+    const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_H264);
+    AVCodecContext* context = avcodec_alloc_context3(codec);
+    ASSERT_EQ(avcodec_open2(context, codec, nullptr), 0);
+    AVPacket* packet = av_packet_alloc();
+    std::vector<uint8_t> input(payload);
+    input.resize(payload.size() + AV_INPUT_BUFFER_PADDING_SIZE, 0);
+    packet->data = input.data();
+    packet->size = static_cast<int>(payload.size());
+    ASSERT_EQ(avcodec_send_packet(context, packet), 0);
+    avcodec_send_packet(context, nullptr);
+    AVFrame* frame = av_frame_alloc();
+    ASSERT_EQ(avcodec_receive_frame(context, frame), 0);
+    std::vector<uint8_t> bgr(static_cast<size_t>(kWidth) * kHeight * 3);
+    SwsContext* sws =
+        sws_getContext(kWidth, kHeight, static_cast<AVPixelFormat>(frame->format), kWidth, kHeight,
+                       AV_PIX_FMT_BGR24, SWS_POINT, nullptr, nullptr, nullptr);
+    ASSERT_NE(sws, nullptr);
+    uint8_t* planes[] = {bgr.data()};
+    const int strides[] = {kWidth * 3};
+    sws_scale(sws, frame->data, frame->linesize, 0, kHeight, planes, strides);
+    sws_freeContext(sws);
+    av_frame_free(&frame);
+    av_packet_free(&packet);
+    avcodec_free_context(&context);
+
+    // The file's first row is the picture's bottom row.
+    const size_t rowSize = 1056;
+    int worst = 0;
+    uint64_t total = 0;
+    for (int row = 0; row < kHeight; ++row) {
+        const uint8_t* fileRow = file.data() + 54 + rowSize * (kHeight - 1 - row);
+        const uint8_t* ffRow = bgr.data() + static_cast<size_t>(kWidth) * 3 * row;
+        for (int i = 0; i < kWidth * 3; ++i) {
+            const int d = std::abs(int{fileRow[i]} - int{ffRow[i]});
+            worst = std::max(worst, d);
+            total += static_cast<uint64_t>(d);
+        }
+    }
+    const double mean = static_cast<double>(total) / (kWidth * kHeight * 3.0);
+    EXPECT_LE(mean, 2.0);
+    EXPECT_LE(worst, 24) << "mean " << mean;
+
+    // JPEG of the same picture.
+    const std::filesystem::path jpg = folder_ / "first.jpg";
+    ASSERT_TRUE(player->CaptureJPEG(jpg.string()));
+    FILE* in = std::fopen(jpg.c_str(), "rb");
+    ASSERT_NE(in, nullptr);
+    jpeg_decompress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_decompress(&info);
+    jpeg_stdio_src(&info, in);
+    ASSERT_EQ(jpeg_read_header(&info, TRUE), JPEG_HEADER_OK);
+    EXPECT_EQ(info.image_width, 352u);
+    EXPECT_EQ(info.image_height, 288u);
+    EXPECT_EQ(info.num_components, 3);
+    jpeg_destroy_decompress(&info);
+    std::fclose(in);
+}
+
+TEST_F(ChannelPlayerTest, SeekShowsThePictureThereAndRestartsAtItsKeyFrame) {
+    mkcard::RecordingPlan plan = Plan(3);
+    plan.keyInterval = 25;
+    auto player = OpenPlayer(plan);
+    ASSERT_TRUE(player);
+    player->Seek(FrameTime(*player, 30));
+    const std::optional<uint32_t> shown = KeptFrameNumber(*player);
+    ASSERT_TRUE(shown.has_value());
+    EXPECT_GE(*shown, 25u);
+    EXPECT_LE(*shown, 27u);
+    EXPECT_EQ(player->VideoQueue().Count(), 0u);
+    EXPECT_EQ(player->AudioQueue().Count(), 0u);
+    player->ReadFrames(1, false, false);
+    EXPECT_EQ(player->OldestVideoTime(), FrameTime(*player, 25));
+}
+
+TEST_F(ChannelPlayerTest, FrameLongerThanTheFrameBufferIsDroppedWithoutCopying) {
+    auto player = OpenPlayer(Plan(1));
+    ASSERT_TRUE(player);
+    FrameQueue& queue = player->VideoQueue();
+    std::vector<uint8_t> bytes(CPlayer::kFrameBufferSize + 1);
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        bytes[i] = static_cast<uint8_t>(i * 13);
+    }
+    FrameHeader header;
+    header.type = AVFILE_FRAME_INFO;
+    header.time = 1000;
+    header.length = static_cast<int32_t>(bytes.size());
+    ASSERT_TRUE(queue.Push(header, bytes.data()));  // one byte too long
+    header.time = 2000;
+    header.length = static_cast<int32_t>(CPlayer::kFrameBufferSize);
+    ASSERT_TRUE(queue.Push(header, bytes.data()));  // exactly the buffer
+
+    EXPECT_EQ(player->DecodeStep(), 0);
+    EXPECT_EQ(queue.Count(), 1u);
+    EXPECT_TRUE(host_.Deliveries().empty());
+    EXPECT_EQ(player->DecodeStep(), 0);
+    const std::vector<TestHost::Delivered> delivered = host_.Deliveries();
+    ASSERT_EQ(delivered.size(), 1u);
+    EXPECT_EQ(delivered[0].time, 2000u);
+    EXPECT_EQ(delivered[0].length, static_cast<int>(CPlayer::kFrameBufferSize));
+    EXPECT_TRUE(std::equal(delivered[0].bytes.begin(), delivered[0].bytes.end(), bytes.begin()));
+}
+
+TEST_F(ChannelPlayerTest, DecodingThreadShowsPicturesAsTheClockReachesThem) {
+    mkcard::RecordingPlan plan = Plan(2);
+    plan.info = mkcard::InfoMode::Gps;
+    auto player = OpenPlayer(plan);
+    ASSERT_TRUE(player);
+    const uint64_t start = player->FirstFrameTime();
+    // Frames up to 50 ms ahead of the clock are due.
+    auto lastDue = [&](uint64_t clock) {
+        uint32_t n = 0;
+        while (n + 1 < manifest_.videoFrames && FrameTime(*player, n + 1) <= clock + 50000) {
+            ++n;
+        }
+        return n;
+    };
+
+    // Before the clock reaches the recording, the first picture still shows at once.
+    host_.clock = start - 1000000;
+    player->Start();
+    EXPECT_TRUE(player->IsRunning());
+    ASSERT_TRUE(WaitFor([&] { return KeptFrameNumber(*player) == 0u; }));
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(KeptFrameNumber(*player), 0u);
+
+    host_.clock = start + 500000;
+    const uint32_t half = lastDue(host_.clock);
+    ASSERT_TRUE(WaitFor([&] { return KeptFrameNumber(*player) == half; }))
+        << "shows " << KeptFrameNumber(*player).value_or(9999) << ", expected " << half;
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(KeptFrameNumber(*player), half);  // nothing later than due
+
+    // Information frames up to the clock have reached the host, in time order.
+    const std::vector<TestHost::Delivered> delivered = host_.Deliveries();
+    ASSERT_FALSE(delivered.empty());
+    EXPECT_LE(delivered.back().time, host_.clock.load() + 50000);
+
+    // Past the end: every picture is shown and the channel ends.
+    host_.clock = start + 10000000;
+    ASSERT_TRUE(WaitFor([&] { return player->Ended(); }));
+    ASSERT_TRUE(WaitFor([&] { return KeptFrameNumber(*player) == manifest_.videoFrames - 1; }));
+    player->Stop();
+    EXPECT_FALSE(player->IsRunning());
+    EXPECT_EQ(host_.sizeChanges.load(), 1);
+}
+
+TEST_F(ChannelPlayerTest, BackwardKeyFramesOnlyShowsEarlierKeyFramesAsTheClockFalls) {
+    mkcard::RecordingPlan plan = Plan(2);
+    plan.keyInterval = 10;
+    plan.audio = mkcard::AudioCodec::None;
+    auto player = OpenPlayer(plan);
+    ASSERT_TRUE(player);
+    host_.frameMode = 1;
+    host_.keyFramesOnly = true;
+    player->Seek(FrameTime(*player, 45));  // at key frame 40
+    player->ReadFrames(3, false, false);   // the reader stands at frame 43
+    host_.clock = FrameTime(*player, 40);
+    player->Start();
+    // The first picture is taken at once: the previous key frame from the reader.
+    ASSERT_TRUE(WaitFor([&] { return KeptFrameNumber(*player) == 40u; }));
+    // Backward, a key frame is due once the clock has fallen below it.
+    host_.clock = FrameTime(*player, 15);
+    ASSERT_TRUE(WaitFor([&] { return KeptFrameNumber(*player) == 20u; }));
+    host_.clock = FrameTime(*player, 0) - 1;
+    ASSERT_TRUE(WaitFor([&] { return player->Ended(); }));
+    ASSERT_TRUE(WaitFor([&] { return KeptFrameNumber(*player) == 0u; }));
+    // At the start it stays ended, for the group to close it.
+    std::this_thread::sleep_for(50ms);
+    EXPECT_TRUE(player->Ended());
+    EXPECT_EQ(KeptFrameNumber(*player), 0u);
+    player->Stop();
+}
+
+// Overlay slot 5 as drawn over the picture: the display callback sees the picture with its text.
+class WaterMarkTextTest : public ChannelPlayerTest {
+  protected:
+    static void CountText(int32_t, AVSHOW_DrawContext* context, int32_t, int32_t, int32_t, int32_t,
+                          int32_t, int32_t, int32_t, void* user) {
+        auto* self = static_cast<WaterMarkTextTest*>(user);
+        int count = 0;
+        for (int y = 0; y < context->height; ++y) {
+            const uint8_t* row = context->pixels + static_cast<ptrdiff_t>(context->stride) * y;
+            for (int x = 0; x < context->width; ++x) {
+                const uint8_t* p = row + 4 * x;  // blue, green, red
+                count += (p[0] > 230 && p[1] < 25 && p[2] > 230) ? 1 : 0;
+            }
+        }
+        self->textPixels_ = count;
+        ++self->draws_;
+    }
+
+    std::atomic<int> textPixels_{-1};
+    std::atomic<int> draws_{0};
+};
+
+TEST_F(WaterMarkTextTest, SlotFiveIsEmptiedWhenTheSwitchIsOffAndKeptForAFileWithoutMark) {
+    if (!test::HaveDisplay()) {
+        GTEST_SKIP() << "no X display";
+    }
+    test::TestWindow window(kWidth, kHeight);
+    ASSERT_TRUE(window.Valid());
+    auto player = OpenPlayer(Plan(1), window.Id());
+    ASSERT_TRUE(player);
+    AVSHOW_DWSetDisplayCB(player->Draw().Port(), this, &CountText);
+    player->Draw().SetOSDText(5, "MMMMMMMM", 20, 10, 0, 0xff00ff);
+
+    // Switch on, recording without a watermark: the slot keeps its text.
+    KinemaLibrary::WaterMarkDisplay() = 1;
+    player->FirstPicture();
+    ASSERT_GT(draws_.load(), 0);
+    EXPECT_GT(textPixels_.load(), 50);
+
+    // Switch off: every decoded frame empties the slot.
+    KinemaLibrary::WaterMarkDisplay() = 0;
+    const int before = draws_.load();
+    player->ReadFrames(1, false, false);
+    while (player->VideoQueue().Count() > 0 && draws_.load() == before) {
+        player->DecodeStep();
+    }
+    ASSERT_GT(draws_.load(), before);
+    EXPECT_EQ(textPixels_.load(), 0);
+}
+
+}  // namespace
+}  // namespace tv
