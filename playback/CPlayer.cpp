@@ -98,8 +98,8 @@ int CPlayer::Open(const CAVFileMgr& manager, const char* plugin, int position, F
                   HWND window, PasswordEntry* passwords, int passwordCount, int checkPassword) {
     Close();
     int32_t result = 1;
-    std::unique_ptr<CAVFile> opened = manager.OpenFile(plugin, file, channel_, passwords,
-                                                       passwordCount, checkPassword, &result);
+    std::unique_ptr<CAVFile> opened =
+        manager.OpenFile(plugin, file, channel_, passwords, passwordCount, checkPassword, &result);
     if (!opened) {
         return result != 0 ? result : 1;
     }
@@ -152,7 +152,8 @@ FrameDescriptor CPlayer::PlaybackRequest() const {
 }
 
 void CPlayer::Route(const FrameDescriptor& frame) {
-    if (!Carries(frame) || frame.length > static_cast<uint32_t>(std::numeric_limits<int32_t>::max())) {
+    if (!Carries(frame) ||
+        frame.length > static_cast<uint32_t>(std::numeric_limits<int32_t>::max())) {
         return;
     }
     FrameHeader header;
@@ -182,7 +183,8 @@ void CPlayer::PushAudio(const FrameHeader& header, const uint8_t* data) {
     }
     if (!audioQueue_.Push(header, data)) {
         DebugPrint("CAudioPlayer InputAudioData WriteFrame Failed(%d,%d)",
-                   static_cast<int>(audioQueue_.Count()), static_cast<int>(audioQueue_.FreeBytes()));
+                   static_cast<int>(audioQueue_.Count()),
+                   static_cast<int>(audioQueue_.FreeBytes()));
         audioQueue_.Trim(kAudioTrimFrames);
         audioQueue_.Push(header, data);
     }

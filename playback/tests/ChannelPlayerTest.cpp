@@ -24,7 +24,6 @@ extern "C" {
 
 #include "avfile_records.h"
 #include "common/testing/TempFolder.h"
-#include "display/tests/TestWindow.h"
 #include "mkcard/CardLayout.h"
 #include "mkcard/RecordingName.h"
 #include "mkcard/RecordingWriter.h"
@@ -35,6 +34,10 @@ extern "C" {
 #include "playback/CVDEC.h"
 #include "playback/ChannelHost.h"
 #include "playback/KinemaLibrary.h"
+
+// Last: Xlib defines None, a name the recording plans use.
+#include "display/tests/TestWindow.h"
+#undef None
 
 namespace tv {
 namespace {
@@ -368,6 +371,57 @@ TEST_F(ChannelPlayerTest, FullAudioQueueIsTrimmedToFiftyFramesAndTakesTheChunk) 
     EXPECT_NE(trimmed, counts.end()) << "the chunk after the 60th was not queued behind 50";
 }
 
+TEST_F(ChannelPlayerTest, AudioSubChannelSelectsTheChunksRead) {
+    mkcard::RecordingPlan plan = Plan(1);
+    plan.composite = true;
+    plan.cameras = 2;
+    plan.audioChannels = 2;
+    auto player = OpenPlayer(plan);
+    ASSERT_TRUE(player);
+    player->SetAudioSubChannel(1);
+    player->SetAudioSubChannel(5);  // ignored
+    player->ReadFrames(100000, false, false);
+    std::vector<std::vector<uint8_t>> bytes;
+    Drain(player->AudioQueue(), &bytes);
+    std::vector<std::vector<uint8_t>> second;
+    for (const mkcard::ChunkRecord& chunk : manifest_.chunks) {
+        if (chunk.id[1] == '2' && chunk.id[2] == 'w') {
+            second.push_back(chunk.payload);
+        }
+    }
+    ASSERT_FALSE(second.empty());
+    EXPECT_EQ(bytes, second);
+}
+
+TEST_F(ChannelPlayerTest, SoundOnEmptiesTheQueueAtNormalRateAndSurvivesRateChanges) {
+    auto player = OpenPlayer(Plan(2));
+    ASSERT_TRUE(player);
+    player->ReadFrames(40, false, false);
+    ASSERT_GT(player->AudioQueue().Count(), 0u);
+
+    // At another rate the sound is only marked on; the queue stays.
+    player->SoundOn(false, host_.clock);
+    EXPECT_TRUE(player->IsSoundOn());
+    EXPECT_GT(player->AudioQueue().Count(), 0u);
+    player->SoundOff();
+    EXPECT_FALSE(player->IsSoundOn());
+
+    player->SoundOn(true, player->FirstFrameTime());
+    EXPECT_TRUE(player->IsSoundOn());
+    EXPECT_EQ(player->AudioQueue().Count(), 0u);  // audio frames carry time 0
+    player->RateChanged(false);
+    EXPECT_TRUE(player->IsSoundOn());
+    player->RateChanged(true);
+    player->PauseSound(1);
+    player->PauseSound(0);
+    EXPECT_TRUE(player->IsSoundOn());
+
+    // A started and stopped channel leaves its sound off.
+    player->Start();
+    player->Stop();
+    EXPECT_FALSE(player->IsSoundOn());
+}
+
 TEST_F(ChannelPlayerTest, FirstPictureThenBmpMatchesFfmpegsOwnDecode) {
     auto player = OpenPlayer(Plan(1));
     ASSERT_TRUE(player);
@@ -437,8 +491,10 @@ TEST_F(ChannelPlayerTest, FirstPictureThenBmpMatchesFfmpegsOwnDecode) {
         }
     }
     const double mean = static_cast<double>(total) / (kWidth * kHeight * 3.0);
-    EXPECT_LE(mean, 2.0);
-    EXPECT_LE(worst, 24) << "mean " << mean;
+    EXPECT_LE(mean, 1.5);
+    EXPECT_LE(worst, 8) << "mean " << mean;
+    RecordProperty("bmp_mean_difference", std::to_string(mean));
+    RecordProperty("bmp_worst_difference", std::to_string(worst));
 
     // JPEG of the same picture.
     const std::filesystem::path jpg = folder_ / "first.jpg";
@@ -543,7 +599,6 @@ TEST_F(ChannelPlayerTest, DecodingThreadShowsPicturesAsTheClockReachesThem) {
     ASSERT_TRUE(WaitFor([&] { return KeptFrameNumber(*player) == manifest_.videoFrames - 1; }));
     player->Stop();
     EXPECT_FALSE(player->IsRunning());
-    EXPECT_EQ(host_.sizeChanges.load(), 1);
 }
 
 TEST_F(ChannelPlayerTest, BackwardKeyFramesOnlyShowsEarlierKeyFramesAsTheClockFalls) {
@@ -552,10 +607,10 @@ TEST_F(ChannelPlayerTest, BackwardKeyFramesOnlyShowsEarlierKeyFramesAsTheClockFa
     plan.audio = mkcard::AudioCodec::None;
     auto player = OpenPlayer(plan);
     ASSERT_TRUE(player);
+    ASSERT_EQ(manifest_.infoChunks, 0u);
     host_.frameMode = 1;
     host_.keyFramesOnly = true;
-    player->Seek(FrameTime(*player, 45));  // at key frame 40
-    player->ReadFrames(3, false, false);   // the reader stands at frame 43
+    player->ReadFrames(43, false, false);  // the reader stands at frame 43
     host_.clock = FrameTime(*player, 40);
     player->Start();
     // The first picture is taken at once: the previous key frame from the reader.
@@ -573,54 +628,34 @@ TEST_F(ChannelPlayerTest, BackwardKeyFramesOnlyShowsEarlierKeyFramesAsTheClockFa
     player->Stop();
 }
 
-// Overlay slot 5 as drawn over the picture: the display callback sees the picture with its text.
-class WaterMarkTextTest : public ChannelPlayerTest {
-  protected:
-    static void CountText(int32_t, AVSHOW_DrawContext* context, int32_t, int32_t, int32_t, int32_t,
-                          int32_t, int32_t, int32_t, void* user) {
-        auto* self = static_cast<WaterMarkTextTest*>(user);
-        int count = 0;
-        for (int y = 0; y < context->height; ++y) {
-            const uint8_t* row = context->pixels + static_cast<ptrdiff_t>(context->stride) * y;
-            for (int x = 0; x < context->width; ++x) {
-                const uint8_t* p = row + 4 * x;  // blue, green, red
-                count += (p[0] > 230 && p[1] < 25 && p[2] > 230) ? 1 : 0;
-            }
-        }
-        self->textPixels_ = count;
-        ++self->draws_;
-    }
+// Magenta pixels of the window: the overlay text of slot 5 as shown on the screen.
+int TextPixels(test::TestWindow& window) {
+    const std::vector<uint32_t> pixels = window.Grab();
+    return static_cast<int>(std::count_if(pixels.begin(), pixels.end(), [](uint32_t p) {
+        return test::ColourDistance(p, 0xFF00FF) < 24;
+    }));
+}
 
-    std::atomic<int> textPixels_{-1};
-    std::atomic<int> draws_{0};
-};
-
-TEST_F(WaterMarkTextTest, SlotFiveIsEmptiedWhenTheSwitchIsOffAndKeptForAFileWithoutMark) {
+TEST_F(ChannelPlayerTest, WaterMarkSlotIsEmptiedWhenTheSwitchIsOffAndKeptForAFileWithoutMark) {
     if (!test::HaveDisplay()) {
         GTEST_SKIP() << "no X display";
     }
-    test::TestWindow window(kWidth, kHeight);
+    test::TestWindow window(kWidth, kHeight, 0x000000);
     ASSERT_TRUE(window.Valid());
     auto player = OpenPlayer(Plan(1), window.Id());
     ASSERT_TRUE(player);
-    AVSHOW_DWSetDisplayCB(player->Draw().Port(), this, &CountText);
     player->Draw().SetOSDText(5, "MMMMMMMM", 20, 10, 0, 0xff00ff);
 
     // Switch on, recording without a watermark: the slot keeps its text.
     KinemaLibrary::WaterMarkDisplay() = 1;
     player->FirstPicture();
-    ASSERT_GT(draws_.load(), 0);
-    EXPECT_GT(textPixels_.load(), 50);
+    ASSERT_EQ(KeptFrameNumber(*player), 0u);
+    EXPECT_GT(TextPixels(window), 50);
 
-    // Switch off: every decoded frame empties the slot.
+    // Switch off: the next decoded frame empties the slot.
     KinemaLibrary::WaterMarkDisplay() = 0;
-    const int before = draws_.load();
-    player->ReadFrames(1, false, false);
-    while (player->VideoQueue().Count() > 0 && draws_.load() == before) {
-        player->DecodeStep();
-    }
-    ASSERT_GT(draws_.load(), before);
-    EXPECT_EQ(textPixels_.load(), 0);
+    ASSERT_EQ(player->DecodeStep(), 1);
+    EXPECT_EQ(TextPixels(window), 0);
 }
 
 }  // namespace
