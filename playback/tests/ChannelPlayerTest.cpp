@@ -91,6 +91,12 @@ std::optional<uint32_t> KeptFrameNumber(CPlayer& player) {
     return number;
 }
 
+struct FileCloser {
+    void operator()(FILE* file) const {
+        std::fclose(file);  // NOLINT(cppcoreguidelines-owning-memory): the deleter owns it
+    }
+};
+
 std::vector<uint8_t> ReadAll(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -499,19 +505,18 @@ TEST_F(ChannelPlayerTest, FirstPictureThenBmpMatchesFfmpegsOwnDecode) {
     // JPEG of the same picture.
     const std::filesystem::path jpg = folder_ / "first.jpg";
     ASSERT_TRUE(player->CaptureJPEG(jpg.string()));
-    FILE* in = std::fopen(jpg.c_str(), "rb");
+    const std::unique_ptr<FILE, FileCloser> in(std::fopen(jpg.c_str(), "rb"));
     ASSERT_NE(in, nullptr);
     jpeg_decompress_struct info{};
     jpeg_error_mgr errors{};
     info.err = jpeg_std_error(&errors);
     jpeg_create_decompress(&info);
-    jpeg_stdio_src(&info, in);
+    jpeg_stdio_src(&info, in.get());
     ASSERT_EQ(jpeg_read_header(&info, TRUE), JPEG_HEADER_OK);
     EXPECT_EQ(info.image_width, 352u);
     EXPECT_EQ(info.image_height, 288u);
     EXPECT_EQ(info.num_components, 3);
     jpeg_destroy_decompress(&info);
-    std::fclose(in);
 }
 
 TEST_F(ChannelPlayerTest, SeekShowsThePictureThereAndRestartsAtItsKeyFrame) {
