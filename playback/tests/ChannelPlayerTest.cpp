@@ -20,6 +20,7 @@ extern "C" {
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "avfile_records.h"
@@ -561,6 +562,38 @@ TEST_F(ChannelPlayerTest, FrameLongerThanTheFrameBufferIsDroppedWithoutCopying) 
     EXPECT_EQ(delivered[0].time, 2000u);
     EXPECT_EQ(delivered[0].length, static_cast<int>(CPlayer::kFrameBufferSize));
     EXPECT_TRUE(std::equal(delivered[0].bytes.begin(), delivered[0].bytes.end(), bytes.begin()));
+}
+
+TEST_F(ChannelPlayerTest, CorruptFramesLeaveTheLastPicture) {
+    auto player = OpenPlayer(Plan(1));
+    ASSERT_TRUE(player);
+    player->FirstPicture();
+    ASSERT_EQ(KeptFrameNumber(*player), 0u);
+    player->ClearQueues();
+    // A key frame whose slice data is noise, and one cut short after its parameter sets.
+    std::vector<uint8_t> noise = VideoPayload(0);  // copied, then spoilt
+    for (size_t i = noise.size() / 2; i < noise.size(); ++i) {
+        noise[i] = static_cast<uint8_t>(i * 131);
+    }
+    const std::vector<uint8_t> cut(VideoPayload(0).begin(), VideoPayload(0).begin() + 40);
+    for (int i = 0; i < 3; ++i) {
+        for (const std::vector<uint8_t>* frame : {&std::as_const(noise), &cut}) {
+            FrameHeader header;
+            header.type = AVFILE_FRAME_KEY;
+            header.time = player->FirstFrameTime();
+            header.length = static_cast<int32_t>(frame->size());
+            ASSERT_TRUE(player->VideoQueue().Push(header, frame->data()));
+        }
+    }
+    while (player->VideoQueue().Count() > 0) {
+        player->DecodeStep();
+    }
+    EXPECT_EQ(KeptFrameNumber(*player), 0u);
+    int width = 0;
+    int height = 0;
+    player->GetVideoSize(&width, &height);
+    EXPECT_EQ(width, kWidth);
+    EXPECT_EQ(height, kHeight);
 }
 
 TEST_F(ChannelPlayerTest, DecodingThreadShowsPicturesAsTheClockReachesThem) {
