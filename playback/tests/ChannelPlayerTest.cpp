@@ -316,8 +316,11 @@ TEST_F(ChannelPlayerTest, FirstGpsBlockNeedsReadsAndAGpsRecording) {
     EXPECT_EQ(gps.valid, 0);
     EXPECT_EQ(player->ReadFirstGPSInfo(500, &gps), 0);
     EXPECT_NE(gps.valid, 0);
-    EXPECT_NE(gps.latitude, 0.0);
-    EXPECT_NE(gps.longitude, 0.0);
+    // Copied out: the packed record's doubles are not aligned for a reference.
+    const double latitude = gps.latitude;
+    const double longitude = gps.longitude;
+    EXPECT_NE(latitude, 0.0);
+    EXPECT_NE(longitude, 0.0);
     EXPECT_EQ(player->VideoQueue().Count(), 0u);  // nothing queued
 
     mkcard::RecordingPlan quiet = Plan(2);
