@@ -473,10 +473,17 @@ void CPlayer::DecodeLoop(DecodeThread& thread) {
             DecodeLoopStep(thread);
         }
         if (ElapsedCheck(lastDecodeTick_, kRedrawAfterMs)) {
-            if (video_ && video_->DisplayReady()) {
-                video_->Redraw();
-                lastDecodeTick_ = TickCountMs();
-            } else {
+            bool redrawn = false;
+            {
+                // A seek on another thread may be decoding into the same display.
+                CAutoLock lock(&lock_);
+                if (video_ && video_->DisplayReady()) {
+                    video_->Redraw();
+                    lastDecodeTick_ = TickCountMs();
+                    redrawn = true;
+                }
+            }
+            if (!redrawn) {
                 thread.WaitStop(kIdleSleepMs);
             }
         }

@@ -642,6 +642,31 @@ TEST_F(ChannelPlayerTest, DecodingThreadShowsPicturesAsTheClockReachesThem) {
     EXPECT_FALSE(player->IsRunning());
 }
 
+void CountDraw(int32_t, AVSHOW_DrawContext*, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
+               int32_t, void* user) {
+    ++*static_cast<std::atomic<int>*>(user);
+}
+
+TEST_F(ChannelPlayerTest, WaitingChannelRedrawsItsLastPicture) {
+    if (!test::HaveDisplay()) {
+        GTEST_SKIP() << "no X display";
+    }
+    test::TestWindow window(kWidth, kHeight);
+    ASSERT_TRUE(window.Valid());
+    auto player = OpenPlayer(Plan(1), window.Id());
+    ASSERT_TRUE(player);
+    std::atomic<int> draws{0};
+    AVSHOW_DWSetDisplayCB(player->Draw().Port(), &draws, &CountDraw);
+    host_.clock = player->FirstFrameTime();
+    player->Start();
+    ASSERT_TRUE(WaitFor([&] { return KeptFrameNumber(*player) == 1u; }));
+    // The clock stands: nothing more is due, and the last picture is drawn again.
+    const int shown = draws.load();
+    ASSERT_TRUE(WaitFor([&] { return draws.load() > shown; }, 3000ms));
+    EXPECT_EQ(KeptFrameNumber(*player), 1u);
+    player->Stop();
+}
+
 TEST_F(ChannelPlayerTest, BackwardKeyFramesOnlyShowsEarlierKeyFramesAsTheClockFalls) {
     mkcard::RecordingPlan plan = Plan(2);
     plan.keyInterval = 10;
