@@ -4,17 +4,18 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 
 #include "avplay.h"
 #include "common/CMutexLock.h"
+#include "playback/CPlayer.h"
 #include "playback/ChannelHost.h"
 
 namespace tv {
 
 class CAVFileMgr;
-class CPlayer;
 class PlayClock;
-class PictureSizeNotifier;
+class WindowMessagePoster;
 
 // A playback group: the recording files of up to ten channels of one period, played in step
 // against one clock that a clock thread advances by the play rate.
@@ -35,8 +36,27 @@ class CMulPlay : public ChannelHost {
     // Stops and closes every channel.
     void Close();
 
-    // The player in slot channel, null for an empty slot or a number outside 0-9.
-    CPlayer* Player(int channel) const;
+    // Runs use(player) under the state lock, so that the end check cannot free the player
+    // meanwhile; 1 for an empty slot or a number outside 0-9.
+    template <class Use>
+    int WithPlayer(int channel, Use&& use) {
+        std::lock_guard lock(stateLock_);
+        CPlayer* player = Player(channel);
+        return player != nullptr ? use(*player) : 1;
+    }
+    // Runs use(player) for every open channel under the state lock.
+    template <class Use>
+    void ForEachPlayer(Use&& use) {
+        std::lock_guard lock(stateLock_);
+        for (const auto& player : players_) {
+            if (player) {
+                use(*player);
+            }
+        }
+    }
+    // True on a thread that is running one of this group's callbacks: such a call must not
+    // stop or reconfigure the group.
+    bool InOwnCallback() const;
     // The channel's file information, all zero for an empty slot.
     RecordFileInfo FileInfo(int channel) const;
     int OpenCount() const;
@@ -58,7 +78,8 @@ class CMulPlay : public ChannelHost {
     int PlayOneFrame(int channel, int direction);
     void PlayFirstFrame();
     int GetPlayTime(int channel, int32_t* milliseconds) const;
-    void SetPlayTime(int channel, int seconds);
+    // 1 for an empty slot.
+    int SetPlayTime(int channel, int seconds);
     void ReadInfoFrames();
 
     // Sound.
@@ -86,6 +107,11 @@ class CMulPlay : public ChannelHost {
     // Closes and removes the channels whose files have ended; calls the end callback.
     void EndCheck();
     void RemoveChannel(int channel);
+    void CloseChannels();
+    // The player in slot channel; the caller holds the state lock.
+    CPlayer* Player(int channel) const;
+    // Moves the clock and the information-frame delivery time together (seeks and steps).
+    void SetClockAndDelivery(uint64_t time);
 
     mutable CMutexLock stateLock_;
     std::array<std::unique_ptr<CPlayer>, kSlots> players_;
@@ -109,7 +135,9 @@ class CMulPlay : public ChannelHost {
     void* endUser_ = nullptr;
     AVPLAY_EndCallback endCallback_ = nullptr;
 
-    std::unique_ptr<PictureSizeNotifier> notifier_;
+    std::atomic<HWND> window_{0};
+    std::atomic<uint32_t> message_{0};
+    std::unique_ptr<WindowMessagePoster> notifier_;
     std::unique_ptr<PlayClock> clockThread_;
 };
 

@@ -13,6 +13,8 @@
 #include "GpsCommand.h"
 #include "InfoCommand.h"
 #include "ListCommand.h"
+#include "PlayCommand.h"
+#include "SnapshotCommand.h"
 #include "TrackCommandAdapter.h"
 
 int main(int argc, char** argv) {
@@ -24,6 +26,8 @@ int main(int argc, char** argv) {
     registry.Add(std::make_unique<tarnctl::GpsCommand>());
     registry.Add(std::make_unique<tarnctl::TrackCommandAdapter>());
     registry.Add(std::make_unique<tarnctl::ConvertCommand>());
+    registry.Add(std::make_unique<tarnctl::SnapshotCommand>());
+    registry.Add(std::make_unique<tarnctl::PlayCommand>());
 
     if (argc < 2 || std::string(argv[1]) == "--help" || std::string(argv[1]) == "help") {
         std::fputs(registry.Help().c_str(), argc < 2 ? stderr : stdout);

@@ -1,0 +1,408 @@
+#include "playback/CMulPlay.h"
+
+#include <algorithm>
+#include <mutex>
+
+#include "common/DebugOut.h"
+#include "common/Utils.h"
+#include "playback/CAVFileMgr.h"
+#include "playback/CPlayer.h"
+#include "playback/PlayClock.h"
+#include "playback/RateTable.h"
+#include "playback/WindowMessagePoster.h"
+
+namespace tv {
+
+namespace {
+
+// The group whose callback the current thread is running, so that a callback cannot stop or
+// reconfigure its own group (it would wait for the very thread it runs on).
+thread_local const CMulPlay* t_inCallbackOf = nullptr;
+
+class CallbackScope {
+  public:
+    explicit CallbackScope(const CMulPlay* group) : previous_(t_inCallbackOf) {
+        t_inCallbackOf = group;
+    }
+    ~CallbackScope() { t_inCallbackOf = previous_; }
+    CallbackScope(const CallbackScope&) = delete;
+    CallbackScope& operator=(const CallbackScope&) = delete;
+
+  private:
+    const CMulPlay* previous_;
+};
+
+constexpr int kMaxKeyFrameRate = 6;
+constexpr int kMinRateLimit = -6;
+constexpr uint64_t kStepLeadMicros = 50000;
+constexpr uint64_t kBackwardStartMs = 2000;
+
+}  // namespace
+
+CMulPlay::CMulPlay()
+    : notifier_(std::make_unique<WindowMessagePoster>()),
+      clockThread_(std::make_unique<PlayClock>(*this)) {}
+
+CMulPlay::~CMulPlay() {
+    Close();
+}
+
+bool CMulPlay::InOwnCallback() const {
+    return t_inCallbackOf == this;
+}
+
+int CMulPlay::Open(const CAVFileMgr& manager, const char* plugin, FileRecord* files,
+                   const int32_t* channels, const HWND* windows, int count,
+                   PasswordEntry* passwords, int passwordCount, int checkPassword) {
+    std::lock_guard lock(stateLock_);
+    for (int i = 0; i < count; ++i) {
+        const int channel = channels[i];
+        if (channel < 0 || channel >= kSlots) {
+            CloseChannels();
+            return 1;
+        }
+        if (players_[channel]) {
+            continue;
+        }
+        auto player = std::make_unique<CPlayer>(this, channel);
+        const int result =
+            player->Open(manager, plugin, i, &files[i], windows != nullptr ? windows[i] : 0,
+                         passwords, passwordCount, checkPassword);
+        if (result != 0) {
+            CloseChannels();
+            return result;
+        }
+        infos_[channel] = player->Info();
+        const uint64_t first = player->FirstFrameTime();
+        begin_ = openCount_ == 0 ? first : std::min(begin_, first);
+        ++openCount_;
+        players_[channel] = std::move(player);
+    }
+    uint64_t length = 0;
+    for (int i = 0; i < count; ++i) {
+        const RecordFileInfo& info = infos_[channels[i]];
+        const uint64_t first = std::max(info.startUs, begin_);
+        length = std::max(length, (first - begin_) / 1000 + info.lengthMs);
+    }
+    lengthMs_ = static_cast<uint32_t>(std::min<uint64_t>(length, UINT32_MAX));
+    return 0;
+}
+
+void CMulPlay::Close() {
+    Stop();
+    std::lock_guard lock(stateLock_);
+    CloseChannels();
+}
+
+void CMulPlay::CloseChannels() {
+    for (int channel = 0; channel < kSlots; ++channel) {
+        if (players_[channel]) {
+            RemoveChannel(channel);
+        }
+    }
+}
+
+void CMulPlay::RemoveChannel(int channel) {
+    std::unique_ptr<CPlayer> player = std::move(players_[channel]);
+    infos_[channel] = RecordFileInfo{};
+    --openCount_;
+    player->Close();
+}
+
+CPlayer* CMulPlay::Player(int channel) const {
+    return channel >= 0 && channel < kSlots ? players_[channel].get() : nullptr;
+}
+
+RecordFileInfo CMulPlay::FileInfo(int channel) const {
+    std::lock_guard lock(stateLock_);
+    return channel >= 0 && channel < kSlots ? infos_[channel] : RecordFileInfo{};
+}
+
+int CMulPlay::OpenCount() const {
+    std::lock_guard lock(stateLock_);
+    return openCount_;
+}
+
+void CMulPlay::Play() {
+    paused_ = 0;
+    rate_ = 0;
+    {
+        std::lock_guard callbackLock(callbackLock_);
+        if (lastInfoTime_ == 0) {
+            clock_ = begin_;
+            lastInfoTime_ = begin_;
+        }
+    }
+    {
+        std::lock_guard lock(stateLock_);
+        for (const auto& player : players_) {
+            if (!player) {
+                continue;
+            }
+            if (frameMode_ == 1) {
+                const uint64_t length = player->Info().lengthMs;
+                const uint64_t back = length > kBackwardStartMs ? length - kBackwardStartMs : 0;
+                player->Seek(player->FirstFrameTime() + back * 1000);
+            }
+            player->Start();
+        }
+    }
+    if (!clockThread_->IsStarted()) {
+        clockThread_->Start();
+    }
+}
+
+void CMulPlay::Stop() {
+    {
+        std::lock_guard lock(stateLock_);
+        for (const auto& player : players_) {
+            if (player) {
+                player->Stop();
+            }
+        }
+    }
+    // Not under the state lock: the clock thread takes it on every tick.
+    clockThread_->Stop(UINT32_MAX);
+}
+
+void CMulPlay::Pause(int pause) {
+    std::lock_guard lock(stateLock_);
+    paused_ = pause;
+    for (const auto& player : players_) {
+        if (player) {
+            player->PauseSound(pause);
+        }
+    }
+}
+
+void CMulPlay::SetPlayRate(int rate) {
+    const int old = rate_;
+    if (rate == old) {
+        return;
+    }
+    std::lock_guard lock(stateLock_);
+    const bool crossesZero = (old < 0) != (rate < 0);
+    for (const auto& player : players_) {
+        if (player && crossesZero) {
+            player->ClearQueues();
+        }
+    }
+    rate_ = rate;
+    for (const auto& player : players_) {
+        if (player) {
+            player->RateChanged(rate == 0);
+        }
+    }
+}
+
+void CMulPlay::SetMinPlayRate(int rate) {
+    if (rate >= kMinRateLimit && rate <= kMaxKeyFrameRate) {
+        minRate_ = rate;
+    }
+}
+
+void CMulPlay::SetPlayMode(int channel, int mode) {
+    playModeChannel_ = channel;
+    playMode_ = mode;
+}
+
+bool CMulPlay::KeyFramesOnly(int channel) const {
+    if (frameMode_ != 0) {
+        return true;
+    }
+    if (playMode_ == 1 && channel != playModeChannel_) {
+        return true;
+    }
+    const int rate = rate_;
+    return minRate_ < rate && rate <= kMaxKeyFrameRate;
+}
+
+int CMulPlay::PlayOneFrame(int channel, int direction) {
+    paused_ = 1;
+    std::lock_guard lock(stateLock_);
+    CPlayer* player = Player(channel);
+    if (player == nullptr) {
+        return 1;
+    }
+    if (direction == 2) {
+        std::optional<uint64_t> next = player->OldestVideoTime();
+        if (!next) {
+            // Nothing queued yet: read the next picture so that the step has one to show.
+            player->ReadFrames(1, false, false);
+            next = player->OldestVideoTime();
+        }
+        if (next) {
+            SetClockAndDelivery(*next - std::min(*next, kStepLeadMicros));
+        }
+    } else if (direction == 1) {
+        if (const std::optional<uint64_t> key = player->PreviousKeyFrameBefore(Clock())) {
+            player->Seek(*key);
+            SetClockAndDelivery(*key);
+        }
+    }
+    return 1;
+}
+
+void CMulPlay::SetClockAndDelivery(uint64_t time) {
+    std::lock_guard callbackLock(callbackLock_);
+    clock_ = time;
+    lastInfoTime_ = time;
+}
+
+void CMulPlay::PlayFirstFrame() {
+    const uint32_t start = TickCountMs();
+    std::lock_guard lock(stateLock_);
+    for (const auto& player : players_) {
+        if (player) {
+            player->FirstPicture();
+        }
+    }
+    DebugPrint("CMulPlay::PlayFirstFrame time[%d] filenum[%d]",
+               static_cast<int>(TickCountMs() - start), openCount_);
+}
+
+int CMulPlay::GetPlayTime(int channel, int32_t* milliseconds) const {
+    if (channel < 0 || channel >= kSlots || milliseconds == nullptr) {
+        return 1;
+    }
+    const uint64_t first = FileInfo(channel).startUs;
+    if (first == 0) {
+        *milliseconds = 0;
+        return 0;
+    }
+    // Before the channel's first frame the difference is negative.
+    *milliseconds =
+        static_cast<int32_t>((static_cast<int64_t>(Clock()) - static_cast<int64_t>(first)) / 1000);
+    return 0;
+}
+
+int CMulPlay::SetPlayTime(int channel, int seconds) {
+    std::lock_guard lock(stateLock_);
+    if (channel < 0 || channel >= kSlots || !players_[channel]) {
+        return 1;
+    }
+    const int64_t target =
+        static_cast<int64_t>(infos_[channel].startUs) + int64_t{seconds} * 1000000;
+    const uint64_t clamped = static_cast<uint64_t>(std::max<int64_t>(target, 0));
+    for (const auto& player : players_) {
+        if (!player) {
+            continue;
+        }
+        const uint64_t begin = player->FirstFrameTime();
+        const uint64_t end = begin + uint64_t{player->Info().lengthMs} * 1000;
+        player->Seek(std::clamp(clamped, begin, end));
+    }
+    SetClockAndDelivery(clamped);
+    return 0;
+}
+
+void CMulPlay::ReadInfoFrames() {
+    std::lock_guard lock(stateLock_);
+    for (const auto& player : players_) {
+        if (player) {
+            player->ReadAllInfoFrames();
+        }
+    }
+}
+
+void CMulPlay::PlaySound(int channel) {
+    std::lock_guard lock(stateLock_);
+    for (const auto& player : players_) {
+        if (!player) {
+            continue;
+        }
+        if (player->Channel() == channel) {
+            player->SoundOn(rate_ == 0, Clock());
+        } else {
+            player->SoundOff();
+        }
+    }
+}
+
+void CMulPlay::StopSound() {
+    std::lock_guard lock(stateLock_);
+    for (const auto& player : players_) {
+        if (player) {
+            player->SoundOff();
+        }
+    }
+}
+
+void CMulPlay::SetVolume(int volume) {
+    std::lock_guard lock(stateLock_);
+    for (const auto& player : players_) {
+        if (player) {
+            player->SetVolume(volume);
+        }
+    }
+}
+
+void CMulPlay::SetEndCallback(void* user, AVPLAY_EndCallback callback) {
+    std::lock_guard lock(stateLock_);
+    endUser_ = user;
+    endCallback_ = callback;
+}
+
+void CMulPlay::SetInfoFrameCallback(void* user, AVPLAY_InfoFrameCallback callback) {
+    std::lock_guard lock(callbackLock_);
+    infoUser_ = user;
+    infoCallback_ = callback;
+}
+
+void CMulPlay::SetMsgInitDraw(HWND window, uint32_t message) {
+    window_ = window;
+    message_ = message;
+}
+
+void CMulPlay::DeliverInfoFrame(int channel, const uint8_t* data, int length, uint64_t time) {
+    std::lock_guard lock(callbackLock_);
+    if (time <= lastInfoTime_) {
+        return;
+    }
+    lastInfoTime_ = time;
+    if (infoCallback_ != nullptr) {
+        CallbackScope scope(this);
+        infoCallback_(channel, reinterpret_cast<const char*>(data), length,
+                      static_cast<uint32_t>(time), static_cast<uint32_t>(time >> 32), infoUser_);
+    }
+}
+
+void CMulPlay::PictureSizeChanged(int channel) {
+    notifier_->Post(window_, message_, channel, 0);
+}
+
+void CMulPlay::Tick(uint32_t elapsedMs) {
+    std::lock_guard lock(stateLock_);
+    EndCheck();
+    switch (frameMode_) {
+        case 0:
+            clock_ += RateTable::AdvanceMicros(rate_, elapsedMs);
+            break;
+        case 1: {
+            const uint64_t back = uint64_t{elapsedMs} * 1000;
+            const uint64_t now = clock_;
+            clock_ = now - std::min(now, back);
+            break;
+        }
+        case 2:
+            clock_ += uint64_t{elapsedMs} * 1000;
+            break;
+        default:
+            break;
+    }
+}
+
+void CMulPlay::EndCheck() {
+    for (int channel = 0; channel < kSlots; ++channel) {
+        if (!players_[channel] || !players_[channel]->Ended()) {
+            continue;
+        }
+        RemoveChannel(channel);
+        if (endCallback_ != nullptr) {
+            CallbackScope scope(this);
+            endCallback_(channel, endUser_);
+        }
+    }
+}
+
+}  // namespace tv
