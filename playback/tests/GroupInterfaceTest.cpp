@@ -107,6 +107,12 @@ TEST_F(GroupInterfaceTest, OpeningGivesTheGroupItsBeginAndLengthAndSkipsOpenChan
     EXPECT_EQ(info.startUs, 0u) << "an empty slot reads as zeros";
     EXPECT_EQ(AVPLAY_GetFileInfo(group, 10, &info), 1);
 
+    int32_t width = -1;
+    int32_t height = -1;
+    EXPECT_EQ(AVPLAY_GetVideoSize(group, early.channel, &width, &height), 0);
+    EXPECT_EQ(width, 0) << "no picture decoded yet";
+    EXPECT_EQ(AVPLAY_GetVideoSize(group, 10, &width, &height), 1);
+
     // Play time runs from the group's begin, the earlier first frame; the later channel's
     // play time is negative there.
     AVPLAY_Play(group);
@@ -120,11 +126,6 @@ TEST_F(GroupInterfaceTest, OpeningGivesTheGroupItsBeginAndLengthAndSkipsOpenChan
     ASSERT_EQ(AVPLAY_GetFileInfoEx(group, early.channel, text), 0);
     EXPECT_EQ(std::string(text).substr(0, 12), "20263148150,") << text;
 
-    int32_t width = -1;
-    int32_t height = -1;
-    EXPECT_EQ(AVPLAY_GetVideoSize(group, early.channel, &width, &height), 0);
-    EXPECT_EQ(width, 0) << "no picture decoded yet";
-    EXPECT_EQ(AVPLAY_GetVideoSize(group, 10, &width, &height), 1);
     EXPECT_EQ(AVPLAY_CloseFile(group), 0);
 }
 

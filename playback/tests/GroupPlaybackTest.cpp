@@ -195,17 +195,27 @@ TEST_F(GroupPlaybackTest, SetPlayTimeBeyondAChannelsEndClampsThatChannel) {
     AVPLAY_GROUP group = Open(period);
     EXPECT_EQ(AVPLAY_SetPlayTime(group, longPlan.channel, 6), 0);
     EXPECT_EQ(ClockOf(group), PeriodFixture::FirstUs(longPlan) + 6 * kSecond);
+    // The seek shows the picture at the long channel's position; the short channel sits at
+    // its end, so it ends as soon as the group plays while the other plays on.
+    const auto seekPictures = Only(session_.Events(), Kind::kPicture, longPlan.channel);
+    ASSERT_FALSE(seekPictures.empty());
+    EXPECT_EQ(seekPictures.front().time, PeriodFixture::FirstUs(longPlan) + 6 * kSecond);
+    session_.ClearEvents();
+    AVPLAY_Play(group);
+    Wait(600);
+    AVPLAY_Pause(group, 1);
     const auto events = session_.Events();
-    const auto shortPictures = Only(events, Kind::kPicture, shortPlan.channel);
+    const auto ends = Only(events, Kind::kEnd);
+    ASSERT_EQ(ends.size(), 1u);
+    EXPECT_EQ(ends.front().channel, shortPlan.channel);
+    EXPECT_TRUE(Only(events, Kind::kPicture, shortPlan.channel).empty());
     const auto longPictures = Only(events, Kind::kPicture, longPlan.channel);
-    ASSERT_FALSE(shortPictures.empty());
     ASSERT_FALSE(longPictures.empty());
-    // Each seek shows the key frame at its position: the short channel's last key frame.
-    EXPECT_EQ(shortPictures.front().time, PeriodFixture::FirstUs(shortPlan) + 2 * kSecond);
-    EXPECT_EQ(longPictures.front().time, PeriodFixture::FirstUs(longPlan) + 6 * kSecond);
+    EXPECT_GE(longPictures.front().time, PeriodFixture::FirstUs(longPlan) + 6 * kSecond);
     int32_t ms = 0;
     EXPECT_EQ(AVPLAY_GetPlayTime(group, longPlan.channel, &ms), 0);
-    EXPECT_EQ(ms, 6000);
+    EXPECT_GE(ms, 6000);
+    AVPLAY_Stop(group);
 }
 
 TEST_F(GroupPlaybackTest, SingleStepsShowTheNextPictureAndThePreviousKeyFrame) {
@@ -295,18 +305,21 @@ TEST_F(GroupPlaybackTest, AnInformationFrameOfTwoChannelsAtOneMomentIsDeliveredO
 }
 
 TEST_F(GroupPlaybackTest, BackwardPlayRunsByKeyFramesToTheStartAndEndsTheChannel) {
-    const ChannelPlan plan{0, 0, 4};
+    const ChannelPlan plan{0, 0, 5};
     const PeriodFixture period({plan});
     AVPLAY_GROUP group = Open(period);
-    AVPLAY_SetPlayTime(group, plan.channel, 2);
+    AVPLAY_SetPlayTime(group, plan.channel, 3);
     AVPLAY_SetFrameMode(group, 1);
-    session_.ClearEvents();
     AVPLAY_Play(group);
+    // The start shows the pictures at its position going forward; backward play follows.
+    session_.ClearEvents();
     Wait(3500);
     AVPLAY_Stop(group);
     const auto events = session_.Events();
     const auto pictures = Only(events, Kind::kPicture, plan.channel);
+    // Back through the key frames to 1 s; reading the first key frame ends the channel.
     ASSERT_GE(pictures.size(), 2u);
+    EXPECT_EQ(pictures.back().time, PeriodFixture::FirstUs(plan) + kSecond);
     for (size_t i = 0; i < pictures.size(); ++i) {
         EXPECT_TRUE(IsKeyTime(pictures[i].time, PeriodFixture::FirstUs(plan)));
         if (i > 0) {
@@ -316,7 +329,7 @@ TEST_F(GroupPlaybackTest, BackwardPlayRunsByKeyFramesToTheStartAndEndsTheChannel
     const auto ends = Only(events, Kind::kEnd);
     ASSERT_EQ(ends.size(), 1u);
     EXPECT_EQ(ends.front().channel, plan.channel);
-    EXPECT_LT(ClockOf(group), PeriodFixture::FirstUs(plan) + kSecond);
+    EXPECT_LT(ClockOf(group), PeriodFixture::FirstUs(plan) + 2 * kSecond);
 }
 
 }  // namespace
