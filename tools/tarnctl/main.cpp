@@ -14,6 +14,7 @@
 #include "InfoCommand.h"
 #include "ListCommand.h"
 #include "PlayCommand.h"
+#include "ProbeCommand.h"
 #include "SnapshotCommand.h"
 #include "TrackCommandAdapter.h"
 
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
     registry.Add(std::make_unique<tarnctl::TrackCommandAdapter>());
     registry.Add(std::make_unique<tarnctl::ConvertCommand>());
     registry.Add(std::make_unique<tarnctl::SnapshotCommand>());
+    registry.Add(std::make_unique<tarnctl::ProbeCommand>());
     registry.Add(std::make_unique<tarnctl::PlayCommand>());
 
     if (argc < 2 || std::string(argv[1]) == "--help" || std::string(argv[1]) == "help") {

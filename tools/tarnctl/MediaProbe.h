@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "avfile_records.h"
+
+namespace tarnctl {
+
+// What the playback library makes of a recording: its picture size, its audio format and how
+// long its audio lasts once decoded.
+struct MediaFacts {
+    int width = 0;
+    int height = 0;
+    AudioFormat audio{};
+    int32_t codecParameter = 0;
+    uint64_t videoFrames = 0;
+    uint64_t audioFrames = 0;
+    uint64_t samples = 0;  // per audio channel
+    double audioSeconds = 0;
+};
+
+// Reads a recording through the plug-ins with the playback library's decoders.
+class MediaProbe {
+  public:
+    // 0, or the open's failure code (2: wrong password).
+    static int Probe(const std::string& path, PasswordEntry* password, MediaFacts* facts);
+};
+
+}  // namespace tarnctl
