@@ -13,6 +13,10 @@
 #include "PeriodFixture.h"
 #include "PlaySession.h"
 #include "avplay.h"
+#include "playback/WindowMessagePoster.h"
+
+// Last: Xlib defines None, a name the headers above use.
+#include <X11/Xlib.h>
 
 namespace tv {
 namespace {
@@ -330,6 +334,44 @@ TEST_F(GroupPlaybackTest, BackwardPlayRunsByKeyFramesToTheStartAndEndsTheChannel
     ASSERT_EQ(ends.size(), 1u);
     EXPECT_EQ(ends.front().channel, plan.channel);
     EXPECT_LT(ClockOf(group), PeriodFixture::FirstUs(plan) + 2 * kSecond);
+}
+
+TEST_F(GroupPlaybackTest, TheFirstKeyFramePostsThePictureSizeMessageToTheWindow) {
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    const Window window =
+        XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 176, 144, 0, 0, 0);
+    XMapWindow(display, window);
+    XSync(display, False);
+    const Atom atom = XInternAtom(display, WindowMessagePoster::kAtomName, False);
+
+    const PeriodFixture period({{3, 0, 2}});
+    auto recording = period.Recording();
+    HWND id = window;
+    AVPLAY_GROUP group = nullptr;
+    ASSERT_EQ(AVPLAY_OpenFile(nullptr, recording.files.data(), recording.channels.data(), &id, 1,
+                              nullptr, 0, 0, &group),
+              0);
+    constexpr uint32_t kMessage = 0x0401;
+    AVPLAY_SetMsgInitDraw(group, window, kMessage);
+    AVPLAY_PlayFirstFrame(group);
+    AVPLAY_PlayOneFrame(group, 3, 2);
+    Wait(300);
+
+    int notices = 0;
+    while (XPending(display) > 0) {
+        XEvent event;
+        XNextEvent(display, &event);
+        if (event.type == ClientMessage && event.xclient.message_type == atom) {
+            EXPECT_EQ(event.xclient.data.l[0], static_cast<long>(kMessage));
+            EXPECT_EQ(event.xclient.data.l[1], 3) << "the channel";
+            ++notices;
+        }
+    }
+    EXPECT_EQ(notices, 1) << "one notice for the first size";
+    AVPLAY_CloseFile(group);
+    XDestroyWindow(display, window);
+    XCloseDisplay(display);
 }
 
 }  // namespace
