@@ -31,7 +31,8 @@ std::string Coordinate(double degrees, char positive, char negative) {
 }
 
 std::string TwoDigits(int a, int b, int c) {
-    char text[16];
+    // Room for three full ints: the compiler cannot see that they are two digits each.
+    char text[40];
     (void)std::snprintf(text, sizeof(text), ",%02d%02d%02d", a, b, c);
     return text;
 }
