@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds everything and runs every test.
-# TARNVIEW_SANITIZE=address,undefined builds into build-asan with the sanitizers instead.
+# TARNVIEW_SANITIZE=address,undefined builds into build-san with those sanitizers instead,
+# TARNVIEW_SANITIZE=thread into build-tsan with ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -10,6 +11,9 @@ build=build
 extra=()
 if [ -n "${TARNVIEW_SANITIZE:-}" ]; then
   build=build-san
+  if [ "${TARNVIEW_SANITIZE}" = thread ]; then
+    build=build-tsan
+  fi
   extra+=("-DTARNVIEW_SANITIZE=${TARNVIEW_SANITIZE}" -DTARNVIEW_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug)
 fi
 jobs=${JOBS:-$(nproc)}
