@@ -97,9 +97,9 @@ int main(int argc, char** argv) {
     const tarnctl::KinemaSession library;
     const Result nine = Play(9, 0, 1, seconds);
     Report("9 channels 704x576 25 fps at 1x", nine,
-           static_cast<size_t>(9 * 25 * (seconds - kSettleMs / 1000)));
+           static_cast<size_t>(9 * 25) * static_cast<size_t>(seconds - kSettleMs / 1000));
     const Result four = Play(4, 3, 4, seconds / 2);
     Report("4 channels 704x576 at 4x by key frames", four,
-           static_cast<size_t>(4 * 4 * (seconds / 2 - kSettleMs / 1000)));
+           static_cast<size_t>(4 * 4) * static_cast<size_t>(seconds / 2 - kSettleMs / 1000));
     return nine.late == 0 ? 0 : 1;
 }
