@@ -133,7 +133,8 @@ TEST_F(GroupPlaybackTest, RatesMoveTheClockAndChooseKeyFramesOrEveryFrame) {
     for (const Case& c :
          {Case{1, 2.0, true}, Case{-1, 0.5, false}, Case{7, 8.0, false}, Case{0, 1.0, false}}) {
         AVPLAY_SetPlayRate(group, c.rate);
-        Wait(200);
+        // Frames queued before the change are still shown, late, at first.
+        Wait(600);
         session_.ClearEvents();
         const double speed = ClockSpeed(group, 1000);
         EXPECT_NEAR(speed, c.speed, c.speed * 0.15) << "rate " << c.rate;
