@@ -1,7 +1,12 @@
 #pragma once
 
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace tv::test {
 
@@ -31,5 +36,17 @@ size_t DecodedAudioBytes(const std::string& path);
 
 // Runs a shell command; its standard output, and its exit code in *exitCode.
 std::string RunCommand(const std::string& command, int* exitCode);
+
+// The bytes of a file, and a little-endian 32-bit value in them.
+inline std::vector<uint8_t> ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline uint32_t Le32(const std::vector<uint8_t>& data, size_t at) {
+    uint32_t value = 0;
+    std::memcpy(&value, data.data() + at, 4);
+    return value;
+}
 
 }  // namespace tv::test

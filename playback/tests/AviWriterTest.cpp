@@ -15,16 +15,8 @@
 namespace tv {
 namespace {
 
-std::vector<uint8_t> ReadAll(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-uint32_t Le32(const std::vector<uint8_t>& data, size_t at) {
-    uint32_t value = 0;
-    std::memcpy(&value, data.data() + at, 4);
-    return value;
-}
+using test::Le32;
+using test::ReadAll;
 
 std::string Tag(const std::vector<uint8_t>& data, size_t at) {
     return std::string(reinterpret_cast<const char*>(data.data() + at), 4);

@@ -22,18 +22,10 @@
 namespace tv {
 namespace {
 
+using test::Le32;
+using test::ReadAll;
+
 constexpr const char* kPlugin = "libavfile_brio.so";
-
-std::vector<uint8_t> ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-uint32_t Le32(const std::vector<uint8_t>& data, size_t at) {
-    uint32_t value = 0;
-    std::memcpy(&value, data.data() + at, 4);
-    return value;
-}
 
 // The index of a converted file: chunks and non-empty chunks by tag, and the total frames of
 // the main header.

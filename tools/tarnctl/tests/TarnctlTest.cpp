@@ -34,28 +34,17 @@ class TarnctlTest : public ::testing::Test {
 
     static Result Run(const std::string& arguments) {
         const auto errors = root_ / "stderr.txt";
-        const std::string command =
-            std::string(TARNCTL_PATH) + " " + arguments + " 2>" + errors.string();
-        Result result;
-        std::FILE* pipe = popen(command.c_str(), "r");
-        if (pipe == nullptr) {
-            return result;
-        }
-        char buffer[4096];
-        size_t n = 0;
-        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
-            result.out.append(buffer, n);
-        }
-        const int status = pclose(pipe);
-        result.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        Result result =
+            Capture(std::string(TARNCTL_PATH) + " " + arguments + " 2>" + errors.string());
         std::ifstream in(errors);
         result.err.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         return result;
     }
     // Any command line: its exit code and standard output.
-    static Result Shell(const std::string& command) {
+    static Result Shell(const std::string& command) { return Capture(command + " 2>/dev/null"); }
+    static Result Capture(const std::string& command) {
         Result result;
-        std::FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r");
+        std::FILE* pipe = popen(command.c_str(), "r");
         if (pipe == nullptr) {
             return result;
         }
