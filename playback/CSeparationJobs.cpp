@@ -26,6 +26,19 @@ std::shared_ptr<CGpsSeparation> CSeparationJobs::Find(const CGpsSeparation* hand
     return found != open_.end() ? found->second : nullptr;
 }
 
+void CSeparationJobs::CloseAll() {
+    std::vector<const CGpsSeparation*> handles;
+    {
+        std::lock_guard lock(mutex_);
+        for (const auto& entry : open_) {
+            handles.push_back(entry.first);
+        }
+    }
+    for (const CGpsSeparation* handle : handles) {
+        Close(handle);
+    }
+}
+
 int CSeparationJobs::Close(const CGpsSeparation* handle) {
     std::shared_ptr<CGpsSeparation> job;
     {

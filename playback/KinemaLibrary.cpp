@@ -2,6 +2,7 @@
 
 #include "common/ModulePath.h"
 #include "playback/CAVFileMgr.h"
+#include "playback/CSeparationJobs.h"
 
 namespace tv {
 
@@ -27,6 +28,8 @@ void KinemaLibrary::LoadPlugins() {
 }
 
 void KinemaLibrary::Release() {
+    // A separation job left open would read through an unloaded plug-in.
+    CSeparationJobs::Library().CloseAll();
     Slot().reset();
 }
 

@@ -143,6 +143,17 @@ TEST_F(SeparationExportsTest, NullHandlesAreRefused) {
     EXPECT_EQ(job, nullptr);
 }
 
+TEST_F(SeparationExportsTest, UnloadingThePluginsClosesAJobLeftOpen) {
+    const CardRecording recording(CardRecording::GpsPlan(3));
+    Collector collector;
+    AVPLAY_SEPARATION job = Open(recording, collector);
+    ASSERT_NE(job, nullptr);
+    AVPLAY_UnInitialize();
+    AVPLAY_Initialize();
+    EXPECT_EQ(AVPLAY_StartSeparation(job), 1) << "closed with the plug-ins";
+    EXPECT_EQ(AVPLAY_CloseSeparation(job), 1);
+}
+
 TEST_F(SeparationExportsTest, EveryInformationFrameAsATextRecordInFileOrderThenOneEndMessage) {
     mkcard::RecordingPlan plan = CardRecording::GpsPlan(5);
     plan.voidSeconds = 1;
