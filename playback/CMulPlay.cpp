@@ -80,9 +80,11 @@ int CMulPlay::Open(const CAVFileMgr& manager, const char* plugin, FileRecord* fi
     }
     uint64_t length = 0;
     for (int i = 0; i < count; ++i) {
-        const RecordFileInfo& info = infos_[channels[i]];
-        const uint64_t first = std::max(info.startUs, begin_);
-        length = std::max(length, (first - begin_) / 1000 + info.lengthMs);
+        // Copies: the record is packed, its fields may not be bound to references.
+        const uint64_t start = infos_[channels[i]].startUs;
+        const uint64_t lengthMs = infos_[channels[i]].lengthMs;
+        const uint64_t first = std::max(start, begin_);
+        length = std::max(length, (first - begin_) / 1000 + lengthMs);
     }
     lengthMs_ = static_cast<uint32_t>(std::min<uint64_t>(length, UINT32_MAX));
     return 0;

@@ -37,6 +37,18 @@ void CSeparationJobs::CloseAll() {
     for (const CGpsSeparation* handle : handles) {
         Close(handle);
     }
+    // Jobs closed from their own callbacks may still be ending: wait for their workers, which
+    // release their files, before the plug-ins go.
+    std::vector<std::shared_ptr<CGpsSeparation>> closing;
+    {
+        std::lock_guard lock(mutex_);
+        closing.swap(closed_);
+    }
+    for (const auto& job : closing) {
+        if (!job->OnWorkerThread()) {
+            job->Stop();
+        }
+    }
 }
 
 int CSeparationJobs::Close(const CGpsSeparation* handle) {

@@ -28,7 +28,8 @@ class CSeparationJobs {
     std::shared_ptr<CGpsSeparation> Find(const CGpsSeparation* handle);
     // Closes the job and forgets the handle; 1 for a null, unknown or closed handle.
     int Close(const CGpsSeparation* handle);
-    // Closes every job still open: their readers must go before the plug-ins are unloaded.
+    // Closes every job still open and waits for the workers of closed ones: their readers must
+    // go before the plug-ins are unloaded.
     void CloseAll();
     // Jobs not yet freed, closed ones included.
     size_t Count();

@@ -28,5 +28,7 @@ export TARNVIEW_MAP_OFFLINE=1 TARNVIEW_SCOUT_LOOPBACK_ONLY=1
 # X, D-Bus, fontconfig and the Mesa driver keep allocations past exit (some from modules that are
 # already unloaded when the check runs), which would fail every window and sound test.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-allocator_may_return_null=1:detect_leaks=0}
+# Qt and GLib are not built with ThreadSanitizer: their locks are invisible to it.
+export TSAN_OPTIONS=${TSAN_OPTIONS:-suppressions=$PWD/scripts/tsan.supp}
 xvfb-run -a -s "-screen 0 1280x720x24" \
   ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 600

@@ -108,8 +108,8 @@ TEST(FrameQueueTest, SearchTrimDropAndClear) {
 }
 
 TEST(FrameQueueTest, ImpossibleSetupRefusesEveryPush) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "AddressSanitizer aborts a throwing allocation it cannot serve";
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers abort a throwing allocation they cannot serve";
 #endif
     FrameQueue queue;
     EXPECT_FALSE(queue.Setup(4, size_t(1) << 62));

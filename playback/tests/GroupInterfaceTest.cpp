@@ -102,9 +102,9 @@ TEST_F(GroupInterfaceTest, OpeningGivesTheGroupItsBeginAndLengthAndSkipsOpenChan
 
     RecordFileInfo info{};
     ASSERT_EQ(AVPLAY_GetFileInfo(group, late.channel, &info), 0);
-    EXPECT_EQ(info.startUs, PeriodFixture::FirstUs(late));
+    EXPECT_EQ(uint64_t{info.startUs}, PeriodFixture::FirstUs(late));
     ASSERT_EQ(AVPLAY_GetFileInfo(group, 5, &info), 0);
-    EXPECT_EQ(info.startUs, 0u) << "an empty slot reads as zeros";
+    EXPECT_EQ(uint64_t{info.startUs}, 0u) << "an empty slot reads as zeros";
     EXPECT_EQ(AVPLAY_GetFileInfo(group, 10, &info), 1);
 
     int32_t width = -1;
@@ -141,7 +141,9 @@ TEST_F(GroupInterfaceTest, GroupLengthCoversTheLatestEnd) {
     RecordFileInfo late{};
     AVPLAY_GetFileInfo(group, 0, &early);
     AVPLAY_GetFileInfo(group, 1, &late);
-    EXPECT_EQ(group->LengthMs(), std::max(early.lengthMs, 3000 + late.lengthMs));
+    const uint32_t earlyMs = early.lengthMs;
+    const uint32_t lateMs = late.lengthMs;
+    EXPECT_EQ(group->LengthMs(), std::max(earlyMs, 3000 + lateMs));
     AVPLAY_CloseFile(group);
 }
 
@@ -155,16 +157,16 @@ TEST_F(GroupInterfaceTest, TextFormOpensTheFilesItNames) {
     ASSERT_EQ(AVPLAY_OpenFileEx("libavfile_brio.so", paths.c_str(), "3;+5x", "0;0", 2, &group), 0);
     RecordFileInfo info{};
     AVPLAY_GetFileInfo(group, 3, &info);
-    EXPECT_NE(info.startUs, 0u);
+    EXPECT_NE(uint64_t{info.startUs}, 0u);
     AVPLAY_GetFileInfo(group, 5, &info);
-    EXPECT_NE(info.startUs, 0u);
+    EXPECT_NE(uint64_t{info.startUs}, 0u);
     AVPLAY_CloseFile(group);
 
     // An empty channel text is one empty piece: channel 0.
     group = nullptr;
     ASSERT_EQ(AVPLAY_OpenFileEx("libavfile_brio.so", files[0].path, "", "", 1, &group), 0);
     AVPLAY_GetFileInfo(group, 0, &info);
-    EXPECT_NE(info.startUs, 0u);
+    EXPECT_NE(uint64_t{info.startUs}, 0u);
     AVPLAY_CloseFile(group);
 
     EXPECT_EQ(AVPLAY_OpenFileEx(nullptr, paths.c_str(), "0", "0", 1, &group), 1);

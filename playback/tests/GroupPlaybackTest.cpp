@@ -279,7 +279,7 @@ TEST_F(GroupPlaybackTest, EachChannelEndsOnceWhileTheOthersPlayOn) {
     EXPECT_GT(after, 0);
     RecordFileInfo info{};
     EXPECT_EQ(AVPLAY_GetFileInfo(group, shortPlan.channel, &info), 0);
-    EXPECT_EQ(info.startUs, 0u);
+    EXPECT_EQ(uint64_t{info.startUs}, 0u);
 }
 
 TEST_F(GroupPlaybackTest, AnInformationFrameOfTwoChannelsAtOneMomentIsDeliveredOnce) {

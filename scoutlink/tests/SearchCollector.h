@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -38,7 +39,7 @@ class SearchCollector {
         return reports_;
     }
     // Runs inside the result function, on the search thread, after the report is kept.
-    void SetHook(void (*hook)(const Report&)) { hook_ = hook; }
+    void SetHook(void (*hook)(const Report&)) { hook_.store(hook); }
 
   private:
     static void OnResult(DeviceRecord* record, int32_t status, void* user) {
@@ -50,8 +51,8 @@ class SearchCollector {
             self->reports_.push_back(report);
             self->changed_.notify_all();
         }
-        if (self->hook_ != nullptr) {
-            self->hook_(report);
+        if (auto* hook = self->hook_.load()) {
+            hook(report);
         }
     }
     bool EndedLocked() const { return !reports_.empty() && reports_.back().status < 0; }
@@ -59,7 +60,8 @@ class SearchCollector {
     std::mutex mutex_;
     std::condition_variable changed_;
     std::vector<Report> reports_;
-    void (*hook_)(const Report&) = nullptr;
+    // Set by the test thread while the search thread may be reading it.
+    std::atomic<void (*)(const Report&)> hook_{nullptr};
 };
 
 }  // namespace tv
