@@ -18,6 +18,7 @@
 
 #include "ExitCode.h"
 #include "JsonWriter.h"
+#include "KinemaSession.h"
 #include "RecordingHandle.h"
 #include "RecordingOpener.h"
 #include "avplay.h"
@@ -78,15 +79,6 @@ class InterruptGuard {
 
   private:
     void (*previous_)(int) = SIG_DFL;
-};
-
-// The playback library with its plug-ins for the length of the command.
-class PlaybackLibrary {
-  public:
-    PlaybackLibrary() { AVPLAY_Initialize(); }
-    ~PlaybackLibrary() { AVPLAY_UnInitialize(); }
-    PlaybackLibrary(const PlaybackLibrary&) = delete;
-    PlaybackLibrary& operator=(const PlaybackLibrary&) = delete;
 };
 
 }  // namespace
@@ -158,7 +150,7 @@ int ConvertCommand::Run(const std::vector<std::string>& args) {
         return RecordingOpener::Fail("convert", "--to must lie after --from", kExitUsage);
     }
 
-    const PlaybackLibrary library;
+    const KinemaSession library;
     char plugin[AVFILE_PATH_SIZE] = {};
     if (AVPLAY_CheckFileName(files[0].c_str(), plugin) != 0) {
         return RecordingOpener::Fail("convert", files[0] + ": no plug-in reads it",

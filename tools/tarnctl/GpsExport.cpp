@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "ExitCode.h"
+#include "KinemaSession.h"
 #include "RecordingOpener.h"
 #include "avplay.h"
 #include "common/WideText.h"
@@ -20,15 +21,6 @@ namespace {
 
 constexpr size_t kTextRecordSize = 432;
 constexpr size_t kSentenceSize = 256;
-
-// The library's plug-ins, loaded for the length of one export.
-class PlaybackLibrary {
-  public:
-    PlaybackLibrary() { AVPLAY_Initialize(); }
-    ~PlaybackLibrary() { AVPLAY_UnInitialize(); }
-    PlaybackLibrary(const PlaybackLibrary&) = delete;
-    PlaybackLibrary& operator=(const PlaybackLibrary&) = delete;
-};
 
 // Receives the job's frames on its worker thread and writes their positions.
 class TrackSink {
@@ -94,7 +86,7 @@ int GpsExport::Run(const std::string& recording, int channel,
         return RecordingOpener::Fail("gps", "no usable output path", kExitUsage);
     }
 
-    const PlaybackLibrary library;
+    const KinemaSession library;
     char plugin[260] = {};
     const bool named = AVPLAY_CheckFileName(record.path, plugin) == 0;
 
