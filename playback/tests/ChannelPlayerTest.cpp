@@ -172,6 +172,19 @@ class ChannelPlayerTest : public ::testing::Test {
         return result == 0 ? std::move(player) : nullptr;
     }
 
+    // A two-second recording with a key frame every ten frames, read to its end with nothing
+    // left queued, ready to step back through its key frames.
+    std::unique_ptr<CPlayer> OpenAtEnd() {
+        mkcard::RecordingPlan plan = Plan(2);
+        plan.keyInterval = 10;
+        auto player = OpenPlayer(plan);
+        if (player) {
+            player->ReadFrames(100000, false, false);
+            player->ClearQueues();
+        }
+        return player;
+    }
+
     // Time stamp the plug-in gives video frame n.
     uint64_t FrameTime(const CPlayer& player, uint32_t n) const {
         const RecordFileInfo& info = player.Info();
@@ -267,13 +280,8 @@ TEST_F(ChannelPlayerTest, KeyFramesOnlyTakesKeyAndInformationFramesAndNoAudio) {
 }
 
 TEST_F(ChannelPlayerTest, BackwardKeyFrameReadEndsAtTheFirstKeyFrame) {
-    mkcard::RecordingPlan plan = Plan(2);
-    plan.keyInterval = 10;
-    auto player = OpenPlayer(plan);
+    auto player = OpenAtEnd();
     ASSERT_TRUE(player);
-    // Read to the end, then step back through the key frames.
-    player->ReadFrames(100000, false, false);
-    player->ClearQueues();
     ASSERT_TRUE(player->Ended());
     std::vector<uint64_t> times;
     for (int i = 0; i < 10 && (times.empty() || !player->Ended()); ++i) {
@@ -294,12 +302,8 @@ TEST_F(ChannelPlayerTest, BackwardKeyFrameReadEndsAtTheFirstKeyFrame) {
 }
 
 TEST_F(ChannelPlayerTest, PreviousKeyFrameBeforeQueuesNothingAndStopsAtTheStart) {
-    mkcard::RecordingPlan plan = Plan(2);
-    plan.keyInterval = 10;
-    auto player = OpenPlayer(plan);
+    auto player = OpenAtEnd();
     ASSERT_TRUE(player);
-    player->ReadFrames(100000, false, false);
-    player->ClearQueues();
     // Key frames 40 and 30 lie at or after the time asked; 20 is the first one before it.
     EXPECT_EQ(player->PreviousKeyFrameBefore(FrameTime(*player, 30)), FrameTime(*player, 20));
     EXPECT_EQ(player->VideoQueue().Count(), 0u);
