@@ -6,6 +6,7 @@
 //              (target: at least equal).
 // A timing harness, not a test: it prints the figures and the ratios.
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -30,6 +31,8 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kRuns = 3;
+// A copy takes tens of milliseconds: more runs steady the median.
+constexpr int kCopyRuns = 9;
 
 fs::path DataFolder() {
     if (const char* folder = std::getenv("TARNVIEW_BENCH_DATA")) {
@@ -152,21 +155,30 @@ void PrintRatio(const Timing& reference, const Timing& ours, const char* target)
 
 void CopyMode(const fs::path& folder) {
     const int seconds = 600;
-    // About 2 Mbit/s, as recorders write D1 pictures.
+    // About 1 Mbit/s of D1 pictures, as recorders write them.
     const fs::path source = Recording(folder / "copy-600s-crf16", 0, 704, 576, seconds, 16);
     const double mib = static_cast<double>(fs::file_size(source)) / (1 << 20);
     const fs::path out = folder / "copy-out.avi";
     const fs::path copied = folder / "cp-out.avi";
     std::vector<Timing> convert;
     std::vector<Timing> cp;
-    for (int run = 0; run < kRuns; ++run) {
+    // One untimed run of each first: the library's first conversion pays for loading the
+    // plug-in and its first allocations, which a user pays once per session.
+    for (int run = -1; run < kCopyRuns; ++run) {
         fs::remove(out);
         fs::remove(copied);
-        convert.push_back(TimeConversion({source}, false, seconds * 1000, out));
-        cp.push_back(TimeCommand("cp '" + source.string() + "' '" + copied.string() + "'"));
+        // The last run's dirty pages are written out before, not during, the next one.
+        ::sync();
+        const Timing ours = TimeConversion({source}, false, seconds * 1000, out);
+        ::sync();
+        const Timing theirs = TimeCommand("cp '" + source.string() + "' '" + copied.string() + "'");
+        if (run >= 0) {
+            convert.push_back(ours);
+            cp.push_back(theirs);
+        }
     }
     std::printf("copy mode, one 704x576 channel of %d s (%.1f MiB, %.1f Mbit/s), median of %d:\n",
-                seconds, mib, mib * 8 * 1.048576 / seconds, kRuns);
+                seconds, mib, mib * 8 * 1.048576 / seconds, kCopyRuns);
     PrintRow("convert", Median(convert), mib, "MiB/s");
     PrintRow("cp", Median(cp), mib, "MiB/s");
     PrintRatio(Median(cp), Median(convert), ">= 0.70");

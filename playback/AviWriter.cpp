@@ -1,10 +1,13 @@
 #include "playback/AviWriter.h"
 
 #include <fcntl.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstring>
+#include <span>
 
 namespace tv {
 
@@ -12,19 +15,36 @@ namespace {
 
 constexpr uint64_t kIndexEntrySize = sizeof(AviIndexEntry);
 
-bool WriteAll(int fd, const uint8_t* data, size_t length) {
-    while (length > 0) {
-        ssize_t done = ::write(fd, data, length);
+// Writes every part, going on after short writes.
+bool WriteAll(int fd, std::span<iovec> parts) {
+    while (!parts.empty()) {
+        if (parts.front().iov_len == 0) {
+            parts = parts.subspan(1);
+            continue;
+        }
+        ssize_t done = ::writev(fd, parts.data(), static_cast<int>(parts.size()));
         if (done < 0) {
             if (errno == EINTR) {
                 continue;
             }
             return false;
         }
-        data += done;
-        length -= static_cast<size_t>(done);
+        auto rest = static_cast<size_t>(done);
+        while (!parts.empty() && rest >= parts.front().iov_len) {
+            rest -= parts.front().iov_len;
+            parts = parts.subspan(1);
+        }
+        if (!parts.empty()) {
+            parts.front().iov_base = static_cast<uint8_t*>(parts.front().iov_base) + rest;
+            parts.front().iov_len -= rest;
+        }
     }
     return true;
+}
+
+bool WriteAll(int fd, const void* data, size_t length) {
+    iovec part{const_cast<void*>(data), length};
+    return WriteAll(fd, std::span(&part, 1));
 }
 
 }  // namespace
@@ -133,21 +153,25 @@ bool AviWriter::Append(const void* data, size_t length) {
     if (length == 0) {
         return true;
     }
-    const auto* bytes = static_cast<const uint8_t*>(data);
-    if (length >= bufferSize_) {
-        if (!Flush() || !WriteAll(fd_.Get(), bytes, length)) {
-            return false;
-        }
-        length_ += length;
-        return true;
+    length_ += length;
+    if (length >= kDirectWriteBytes) {
+        return FlushWith(data, length);
     }
     if (length > bufferSize_ - buffered_ && !Flush()) {
         return false;
     }
-    std::memcpy(buffer_.get() + buffered_, bytes, length);
+    std::memcpy(buffer_.get() + buffered_, data, length);
     buffered_ += length;
-    length_ += length;
     return true;
+}
+
+bool AviWriter::FlushWith(const void* data, size_t length) {
+    std::array<iovec, 2> parts = {{
+        {buffer_.get(), buffered_},
+        {const_cast<void*>(data), length},
+    }};
+    buffered_ = 0;
+    return WriteAll(fd_.Get(), parts);
 }
 
 bool AviWriter::Flush() {
@@ -163,7 +187,7 @@ bool AviWriter::WriteAt(uint64_t offset, const void* data, size_t length) {
     if (::lseek(fd_.Get(), static_cast<off_t>(offset), SEEK_SET) < 0) {
         return false;
     }
-    return WriteAll(fd_.Get(), static_cast<const uint8_t*>(data), length);
+    return WriteAll(fd_.Get(), data, length);
 }
 
 }  // namespace tv

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 #include <map>
-#include <string>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "common/UniqueFd.h"
@@ -19,6 +19,10 @@ class AviWriter {
   public:
     static constexpr uint64_t kSizeLimit = 0xFEFFF7FF;
     static constexpr size_t kWriteBufferSize = 1048576;
+    // A payload this long goes to the file straight from the caller's memory, after what is
+    // buffered, instead of being copied into the buffer first.
+    static constexpr size_t kDirectWriteBytes = 32768;
+    static_assert(kDirectWriteBytes <= kWriteBufferSize);
     static constexpr uint32_t kKeyFrameFlag = 0x10;
 
     // sizeLimit: for tests; files are written with the default.
@@ -55,6 +59,8 @@ class AviWriter {
     };
 
     bool Append(const void* data, size_t length);
+    // Writes what is buffered, then data, in one call.
+    bool FlushWith(const void* data, size_t length);
     bool Flush();
     bool WriteAt(uint64_t offset, const void* data, size_t length);
 

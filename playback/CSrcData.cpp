@@ -7,25 +7,9 @@
 #include "playback/AviHeader.h"
 #include "playback/AviWriter.h"
 #include "playback/CVDEC.h"
-#include "playback/CVDECH264.h"
+#include "playback/H264PictureSize.h"
 
 namespace tv {
-
-namespace {
-
-// The picture size a key frame decodes to, for the header of a copied stream; 0 x 0 when it
-// does not decode.
-std::pair<int, int> KeyFramePictureSize(std::span<const uint8_t> frame) {
-    CVDECH264 decoder(nullptr);
-    int width = 0;
-    int height = 0;
-    if (decoder.Decode(CVDEC::kKeyFrame, frame.data(), static_cast<int>(frame.size()), 0) != 0) {
-        decoder.GetPictureSize(&width, &height);
-    }
-    return {width, height};
-}
-
-}  // namespace
 
 CSrcData::CSrcData() = default;
 
@@ -260,7 +244,10 @@ void CSrcData::WriteCopy(const std::vector<bool>& fresh) {
         }
         if (!started_[k]) {
             started_[k] = true;
-            streamSizes_[k] = KeyFramePictureSize(frame);
+            // For the stream header, from the parameter sets: decoding a D1 key frame would
+            // take as long as copying a minute of recording.
+            const H264PictureSize size = H264PictureSize::Of(frame);
+            streamSizes_[k] = {size.width, size.height};
         }
         writer_->WriteChunk(tag, frame.data(), static_cast<uint32_t>(frame.size()),
                             key ? AviWriter::kKeyFrameFlag : 0);

@@ -1,5 +1,6 @@
 #include "playback/CSrcFile.h"
 
+#include <algorithm>
 #include <limits>
 #include <new>
 
@@ -41,23 +42,20 @@ int CSrcFile::Open(const CAVFileMgr& manager, const char* plugin, FileRecord* fi
     }
     RecordFileInfo info{};
     opened->GetFileInfo(&info);
-    try {
-        if (decode) {
+    if (decode) {
+        try {
             decoder_ = std::make_unique<CVDECH264>(nullptr);
             decoder_->Init(0);
-        } else {
-            buffer_.assign(kBufferSize, 0);
+        } catch (const std::bad_alloc&) {
+            TV_LOG(1, "CSrcFile::Open --- no memory for the decoder");
+            decoder_.reset();
+            return 1;
         }
-    } catch (const std::bad_alloc&) {
-        TV_LOG(1, "CSrcFile::Open --- no memory for the frame buffer or decoder");
-        decoder_.reset();
-        buffer_ = std::vector<uint8_t>();
-        return 1;
     }
     file_ = std::move(opened);
     info_ = info;
     keyFrame_ = false;
-    frameLength_ = 0;
+    frame_ = {};
     file_->SeekBegin();
     Advance();
     return 0;
@@ -66,8 +64,7 @@ int CSrcFile::Open(const CAVFileMgr& manager, const char* plugin, FileRecord* fi
 void CSrcFile::Close() {
     file_.reset();
     decoder_.reset();
-    buffer_ = std::vector<uint8_t>();
-    frameLength_ = 0;
+    frame_ = {};
     keyFrame_ = false;
 }
 
@@ -129,20 +126,21 @@ int CSrcFile::ProcessVideo(const FrameDescriptor& frame, uint64_t time) {
         return decoder_->Decode(static_cast<int>(frame.type), frame.data,
                                 static_cast<int>(frame.length), time);
     }
-    if (frame.length > buffer_.size()) {
+    if (frame.length > kMaxFrameBytes) {
         // Refused whole: an empty frame stands in for it, so that a stale one is not taken
         // for it and reading goes on.
         if (!oversizeLogged_) {
-            TV_LOG(2, "CSrcFile::Read --- video frame of %u bytes refused, buffer holds %zu",
-                   frame.length, buffer_.size());
+            TV_LOG(2, "CSrcFile::Read --- video frame of %u bytes refused, at most %zu kept",
+                   frame.length, kMaxFrameBytes);
             oversizeLogged_ = true;
         }
-        frameLength_ = 0;
+        frame_ = {};
         keyFrame_ = false;
         return 1;
     }
-    std::copy(frame.data, frame.data + frame.length, buffer_.begin());
-    frameLength_ = frame.length;
+    // Kept where the plug-in put it: a copy of every frame is a large part of a copy-mode
+    // conversion's time, and nothing reads this file again before the frame is written.
+    frame_ = {frame.data, frame.length};
     return 1;
 }
 
@@ -208,22 +206,17 @@ void CSrcFile::SetFrameCallback(void* user, FrameCallback callback) {
 
 bool CSrcFile::TakeLastFrame(uint8_t* out, size_t capacity, uint32_t* length,
                              bool* keyFrame) const {
-    if (decoder_ || buffer_.empty() || frameLength_ > capacity ||
-        (out == nullptr && frameLength_ != 0)) {
+    if (decoder_ || !file_ || frame_.size() > capacity || (out == nullptr && !frame_.empty())) {
         return false;
     }
-    std::copy(buffer_.begin(), buffer_.begin() + frameLength_, out);
+    std::ranges::copy(frame_, out);
     if (length != nullptr) {
-        *length = frameLength_;
+        *length = static_cast<uint32_t>(frame_.size());
     }
     if (keyFrame != nullptr) {
         *keyFrame = keyFrame_;
     }
     return true;
-}
-
-std::span<const uint8_t> CSrcFile::LastFrame() const {
-    return {buffer_.data(), frameLength_};
 }
 
 int CSrcFile::FramesPerSecond() const {

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <memory>
 #include <span>
-#include <vector>
 
 #include "avfile_records.h"
 #include "playback/GpsTextRecord.h"
@@ -15,13 +14,14 @@ class CAVFileMgr;
 class CVDEC;
 
 // Reads one recording straight through, without queues, for conversion and GPS separation.
-// Each read runs up to the next video frame: in decode mode the frame is decoded, otherwise its
-// bytes are kept as the last raw frame. Audio and information frames met on the way go to the
-// frame callback, information frames as GPS text records when raw.
+// Each read runs up to the next video frame: in decode mode the frame is decoded, otherwise it
+// is kept as the last raw frame, in the plug-in's own buffer, until the next read. Audio and
+// information frames met on the way go to the frame callback, information frames as GPS text
+// records when raw.
 class CSrcFile {
   public:
-    // The raw frame buffer; a longer video frame is refused, never cut or copied past it.
-    static constexpr size_t kBufferSize = 1048576;
+    // The longest raw frame kept; a longer video frame is refused whole, never cut.
+    static constexpr size_t kMaxFrameBytes = 1048576;
 
     using FrameCallback = void (*)(int32_t frameType, const char* data, int32_t length,
                                    uint32_t timeLow, uint32_t timeHigh, void* user);
@@ -57,7 +57,8 @@ class CSrcFile {
     // Copies the last raw frame into out when it fits capacity; false (nothing copied)
     // otherwise or in decode mode.
     bool TakeLastFrame(uint8_t* out, size_t capacity, uint32_t* length, bool* keyFrame) const;
-    std::span<const uint8_t> LastFrame() const;
+    // The last raw frame, valid until the next read, seek or close.
+    std::span<const uint8_t> LastFrame() const { return frame_; }
     bool LastKeyFrame() const { return keyFrame_; }
 
     bool Ended() const { return ended_; }
@@ -82,8 +83,7 @@ class CSrcFile {
     std::unique_ptr<CAVFile> file_;
     std::unique_ptr<CVDEC> decoder_;
     RecordFileInfo info_{};
-    std::vector<uint8_t> buffer_;
-    uint32_t frameLength_ = 0;
+    std::span<const uint8_t> frame_;
     GpsTextRecord::Bytes textRecord_{};
     uint64_t lastVideoTime_ = 0;
     uint64_t stopTime_ = 0;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -89,6 +90,44 @@ TEST(AviWriterTest, RefusedChunkIsDroppedAndWritingGoesOn) {
         EXPECT_EQ(offset % 2, 0u);
     }
     EXPECT_EQ(file.size(), moviEnd + 8 + size_t{4} * 16);
+}
+
+// Long payloads skip the buffer: they must still land after what was buffered before them,
+// at the offset the index gives, with their pad byte.
+TEST(AviWriterTest, LongAndShortChunksInterleaveInOrder) {
+    TempFolder folder;
+    const auto path = folder / "mixed.avi";
+    const size_t direct = AviWriter::kDirectWriteBytes;
+    const std::vector<size_t> sizes = {
+        7, direct - 1, 12, direct, direct + 1, 3, 3 * direct, 1, AviWriter::kWriteBufferSize + 3,
+        5};
+    AviWriter writer;
+    ASSERT_TRUE(writer.Create(path.string()));
+    std::vector<std::vector<uint8_t>> payloads;
+    for (size_t i = 0; i < sizes.size(); ++i) {
+        payloads.emplace_back(sizes[i], static_cast<uint8_t>(0x41 + i));
+        ASSERT_TRUE(writer.WriteChunk(AviHeader::VideoTag(0), payloads[i].data(),
+                                      static_cast<uint32_t>(sizes[i]), 0));
+    }
+    ASSERT_TRUE(writer.Complete(OneStream(static_cast<uint32_t>(sizes.size()), 0)));
+
+    std::vector<uint8_t> file = ReadAll(path);
+    ASSERT_EQ(file.size(), writer.FileLength());
+    const size_t moviEnd = AviHeader::kMoviOffset + 8 + Le32(file, AviHeader::kMoviOffset + 4);
+    ASSERT_EQ(Tag(file, moviEnd), "idx1");
+    size_t expected = AviHeader::kMoviOffset + 12;
+    for (size_t i = 0; i < sizes.size(); ++i) {
+        const uint32_t offset = Le32(file, moviEnd + 8 + 16 * i + 8);
+        ASSERT_EQ(offset, expected) << "chunk " << i;
+        ASSERT_EQ(Le32(file, offset + 4), sizes[i]);
+        EXPECT_TRUE(std::equal(payloads[i].begin(), payloads[i].end(), file.begin() + offset + 8))
+            << "chunk " << i;
+        expected += 8 + sizes[i] + (sizes[i] & 1);
+        if ((sizes[i] & 1) != 0) {
+            EXPECT_EQ(file[offset + 8 + sizes[i]], 0) << "pad of chunk " << i;
+        }
+    }
+    EXPECT_EQ(expected, moviEnd);
 }
 
 TEST(AviWriterTest, HeaderLaysOutStreamsWhereReadersLookForThem) {

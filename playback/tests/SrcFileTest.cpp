@@ -84,7 +84,7 @@ TEST_F(SrcFileTest, RawReadingKeepsEveryVideoFrameAndDeliversTextRecordsInOrder)
     EXPECT_EQ(reader.FirstFrameTime(), start);
 
     // The open read the first frame; every read after it one more, in file order.
-    std::vector<uint8_t> frame(CSrcFile::kBufferSize);
+    std::vector<uint8_t> frame(CSrcFile::kMaxFrameBytes);
     size_t index = 0;
     while (!reader.Ended()) {
         ASSERT_LT(index, video.size());

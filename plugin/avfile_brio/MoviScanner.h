@@ -34,7 +34,7 @@ class MoviScanner {
     };
 
     static constexpr size_t kBlock = 2048;
-    static constexpr size_t kMaxRead = 65536;
+    static constexpr size_t kMaxRead = 262144;
 
     // Finds movi as the chunk right behind hdrl. False (and unusable) when the source is no
     // RIFF AVI or that chunk cannot be read.
