@@ -350,7 +350,9 @@ int CPlayer::ReadFirstGPSInfo(int maxReads, void* out) {
 
 std::optional<uint64_t> CPlayer::PreviousKeyFrameBefore(uint64_t time) {
     CAutoLock lock(&lock_);
-    if (file_ == nullptr) {
+    // Nothing lies before the file's first frame: the reader is left where it is, or the
+    // frames queued behind it would be read a second time.
+    if (file_ == nullptr || time <= info_.startUs) {
         return std::nullopt;
     }
     for (;;) {

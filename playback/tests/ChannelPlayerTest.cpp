@@ -310,6 +310,31 @@ TEST_F(ChannelPlayerTest, PreviousKeyFrameBeforeQueuesNothingAndStopsAtTheStart)
     EXPECT_EQ(player->PreviousKeyFrameBefore(player->FirstFrameTime()), std::nullopt);
 }
 
+TEST_F(ChannelPlayerTest, NoKeyFrameBeforeTheStartLeavesTheReadingWhereItWas) {
+    mkcard::RecordingPlan plan = Plan(2);
+    plan.keyInterval = 10;
+    auto player = OpenPlayer(plan);
+    ASSERT_TRUE(player);
+    player->ReadFrames(12, false, false);
+    const size_t queued = player->VideoQueue().Count();
+    for (const uint64_t time : {player->FirstFrameTime(), player->FirstFrameTime() - 1000}) {
+        EXPECT_EQ(player->PreviousKeyFrameBefore(time), std::nullopt);
+    }
+    EXPECT_EQ(player->VideoQueue().Count(), queued);
+    // Reading goes on behind the queued frames: every video frame comes once, in order.
+    player->ReadFrames(12, false, false);
+    std::vector<uint64_t> times;
+    for (const FrameHeader& header : Drain(player->VideoQueue())) {
+        if (header.type != AVFILE_FRAME_INFO) {
+            times.push_back(header.time);
+        }
+    }
+    ASSERT_FALSE(times.empty());
+    for (size_t i = 0; i < times.size(); ++i) {
+        EXPECT_EQ(times[i], FrameTime(*player, static_cast<uint32_t>(i))) << "frame " << i;
+    }
+}
+
 TEST_F(ChannelPlayerTest, FirstGpsBlockNeedsReadsAndAGpsRecording) {
     mkcard::RecordingPlan plan = Plan(2);
     plan.info = mkcard::InfoMode::GpsAccel;
