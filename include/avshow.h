@@ -28,7 +28,8 @@ typedef struct AVSHOW_DrawContext {
     int32_t stride;
 } AVSHOW_DrawContext;
 
-// Called once per drawn frame on software ports, after picture and overlay text, before showing.
+// Called once per drawn frame on software ports, after the picture is converted and before it is
+// shown: on the shared-image path before the overlay text is drawn, on the plain path after it.
 typedef void (*AVSHOW_DisplayCallback)(int32_t index, AVSHOW_DrawContext* context, int32_t width,
                                        int32_t height, int32_t frameA, int32_t frameB,
                                        int32_t clientWidth, int32_t clientHeight,

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "playback/AviRecords.h"
+#include "common/AviRecords.h"
 
 namespace tv {
 

@@ -8,7 +8,7 @@
 
 #include "common/UniqueFd.h"
 #include "playback/AviHeader.h"
-#include "playback/AviRecords.h"
+#include "common/AviRecords.h"
 
 namespace tv {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "avfile_records.h"
-#include "playback/AviRecords.h"
+#include "common/AviRecords.h"
 #include "playback/CSrcFile.h"
 #include "playback/CXvidEncore.h"
 #include "playback/FrameStepper.h"

@@ -135,6 +135,7 @@ RecordingManifest RecordingWriter::Write(const RecordingPlan& desc, bool keepPay
 
     VideoTrack video(desc);
     std::vector<std::unique_ptr<AudioTrackEncoder>> tracks;
+    tracks.reserve(static_cast<size_t>(audioChannels));
     for (int k = 0; k < audioChannels; ++k) {
         tracks.push_back(std::make_unique<AudioTrackEncoder>(desc.audio, k));
     }
@@ -159,7 +160,7 @@ RecordingManifest RecordingWriter::Write(const RecordingPlan& desc, bool keepPay
     avih.main.suggestedBufferSize = kFrameBufferSize;
     avih.main.width = static_cast<uint32_t>(video.Width());
     avih.main.height = static_cast<uint32_t>(video.Height());
-    avih.record = header;
+    std::memcpy(avih.main.reserved, &header, sizeof header);
     if (desc.infoVariant == RecordInfoVariant::InAviHeader) {
         std::memcpy(avih.password, recordInfo.password, sizeof avih.password);
         std::memcpy(avih.extra, "MCU V1.07 260301", sizeof avih.extra);
@@ -169,10 +170,10 @@ RecordingManifest RecordingWriter::Write(const RecordingPlan& desc, bool keepPay
     // First stream: the audio, whose header fields carry the recorder's audio description.
     const uint32_t audioList = writer.BeginList("LIST", "strl");
     AviStreamHeader strh{};
-    std::memcpy(strh.type, "auds", 4);
-    strh.handler = audio.codecCode;
+    strh.type = MakeFourCC("auds");
+    strh.handler = static_cast<uint32_t>(audio.codecCode);
     strh.flags = audio.formatMarker;
-    strh.frameBytes = audio.frameLength;
+    strh.priorityLanguage = audio.frameLength;
     strh.scale = 1;
     strh.rate = audio.sampleRate;
     strh.length = static_cast<uint32_t>(desc.seconds) * audio.sampleRate;
@@ -194,8 +195,8 @@ RecordingManifest RecordingWriter::Write(const RecordingPlan& desc, bool keepPay
 
     const uint32_t videoList = writer.BeginList("LIST", "strl");
     AviStreamHeader vstrh{};
-    std::memcpy(vstrh.type, "vids", 4);
-    std::memcpy(&vstrh.handler, "H264", 4);
+    vstrh.type = MakeFourCC("vids");
+    vstrh.handler = MakeFourCC("H264");
     vstrh.scale = 1;
     vstrh.rate = static_cast<uint32_t>(desc.fps);
     vstrh.length = frames;
@@ -210,7 +211,7 @@ RecordingManifest RecordingWriter::Write(const RecordingPlan& desc, bool keepPay
     bitmap.height = video.Height();
     bitmap.planes = 1;
     bitmap.bitCount = 24;
-    std::memcpy(bitmap.compression, "H264", 4);
+    bitmap.compression = MakeFourCC("H264");
     bitmap.sizeImage = static_cast<uint32_t>(video.Width() * video.Height() * 3);
     writer.WriteChunk("strf", &bitmap, sizeof bitmap);
     writer.EndList(videoList);

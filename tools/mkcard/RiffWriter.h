@@ -35,7 +35,9 @@ class RiffWriter {
 
   private:
     struct FileCloser {
-        void operator()(std::FILE* file) const { std::fclose(file); }
+        void operator()(std::FILE* file) const {
+            (void)std::fclose(file);  // NOLINT(cppcoreguidelines-owning-memory)
+        }
     };
 
     void PatchU32(uint32_t position, uint32_t value);

@@ -57,7 +57,7 @@ std::optional<RecordHeaderReader::Result> RecordHeaderReader::Read(const std::st
         mkcard::RecorderAviHeader avih{};
         const size_t take = std::min<size_t>(avihSize, sizeof avih);
         if (avihSize >= 56 && ReadAt(file.get(), kHdrlAt + 20, &avih, take)) {
-            result.header = avih.record;
+            std::memcpy(&result.header, avih.main.reserved, sizeof result.header);
             result.hasHeader = true;
             if (avihSize >= 104) {
                 std::memcpy(info.licenceId, "ID :", 4);
