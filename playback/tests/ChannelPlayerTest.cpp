@@ -162,12 +162,16 @@ class ChannelPlayerTest : public ::testing::Test {
     }
 
     // Writes the recording and opens a player on it (window 0: pictures are only kept).
-    std::unique_ptr<CPlayer> OpenPlayer(const mkcard::RecordingPlan& plan, HWND window = 0) {
+    std::unique_ptr<CPlayer> OpenPlayer(const mkcard::RecordingPlan& plan, HWND window = 0,
+                                        const CAVFileMgr* manager = nullptr) {
         manifest_ = mkcard::RecordingWriter::Write(plan, true);
         auto player = std::make_unique<CPlayer>(&host_, 0);
         FileRecord record{};
         std::snprintf(record.path, sizeof record.path, "%s", plan.path.c_str());
-        const int result = player->Open(*manager_, kPlugin, 0, &record, window, nullptr, 0, 0);
+        const int result =
+            manager != nullptr
+                ? player->Open(*manager, nullptr, 0, &record, window, nullptr, 0, 0)
+                : player->Open(*manager_, kPlugin, 0, &record, window, nullptr, 0, 0);
         EXPECT_EQ(result, 0);
         return result == 0 ? std::move(player) : nullptr;
     }
@@ -751,6 +755,71 @@ TEST_F(ChannelPlayerTest, WaterMarkSlotIsEmptiedWhenTheSwitchIsOffAndKeptForAFil
     KinemaLibrary::WaterMarkDisplay() = 0;
     ASSERT_EQ(player->DecodeStep(), 1);
     EXPECT_EQ(TextPixels(window), 0);
+}
+
+// Pixels that differ between two grabs of the same picture, sorted by the text colour they are
+// nearest to.
+struct TextColours {
+    int white = 0;
+    int red = 0;
+};
+
+TextColours ChangedPixels(const std::vector<uint32_t>& before, const std::vector<uint32_t>& after) {
+    TextColours colours;
+    for (size_t i = 0; i < before.size() && i < after.size(); ++i) {
+        if (test::ColourDistance(before[i], after[i]) < 40) {
+            continue;
+        }
+        const int white = test::ColourDistance(after[i], 0xFFFFFF);
+        const int red = test::ColourDistance(after[i], 0xFF0000);
+        if (std::min(white, red) < 100) {
+            ++(white < red ? colours.white : colours.red);
+        }
+    }
+    return colours;
+}
+
+TEST_F(ChannelPlayerTest, WaterMarkedFrameShowsValidInWhiteAndAnUnmarkedOneUnValidInRed) {
+    if (!test::HaveDisplay()) {
+        GTEST_SKIP() << "no X display";
+    }
+    // A plug-in that serves the real one's frames, marking frames 0, 2, 4...
+    TempFolder plugins;
+    const auto where = plugins.Path() / "plugin/avfile_watermark/libavfile_watermark.so";
+    std::filesystem::create_directories(where.parent_path());
+    std::filesystem::copy_file(TEST_PLUGIN_WATERMARK, where);
+    CAVFileMgr marking;
+    marking.LoadAll(plugins.Path().string() + "/");
+    ASSERT_EQ(marking.Count(), 1u);
+
+    test::TestWindow window(kWidth, kHeight, 0x000000);
+    ASSERT_TRUE(window.Valid());
+    auto player = OpenPlayer(Plan(1), window.Id(), &marking);
+    ASSERT_TRUE(player);
+
+    // Frames 0 and 1 without the text, then with it.
+    KinemaLibrary::WaterMarkDisplay() = 0;
+    player->FirstPicture();
+    ASSERT_EQ(KeptFrameNumber(*player), 0u);
+    const std::vector<uint32_t> plain0 = window.Grab();
+    ASSERT_EQ(player->DecodeStep(), 1);
+    ASSERT_EQ(KeptFrameNumber(*player), 1u);
+    const std::vector<uint32_t> plain1 = window.Grab();
+
+    KinemaLibrary::WaterMarkDisplay() = 1;
+    player->ClearQueues();
+    player->FirstPicture();
+    ASSERT_EQ(KeptFrameNumber(*player), 0u);
+    const TextColours valid = ChangedPixels(plain0, window.Grab());
+    EXPECT_GT(valid.white, 50) << "\"WaterMark: Valid\" in white, " << valid.red << " red";
+    EXPECT_LT(valid.red, valid.white / 4) << valid.red << " red of " << valid.white;
+
+    ASSERT_EQ(player->DecodeStep(), 1);
+    ASSERT_EQ(KeptFrameNumber(*player), 1u);
+    const TextColours unValid = ChangedPixels(plain1, window.Grab());
+    EXPECT_GT(unValid.red, 50) << "\"WaterMark: UnValid\" in red";
+    EXPECT_LT(unValid.white, unValid.red / 4) << unValid.white << " white of " << unValid.red;
+    KinemaLibrary::WaterMarkDisplay() = 0;
 }
 
 }  // namespace
