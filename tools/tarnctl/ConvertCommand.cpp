@@ -180,12 +180,13 @@ int ConvertCommand::Run(const std::vector<std::string>& args) {
 
     Progress progress;
     AVPLAY_SetConvertCallBack(job, &progress, &Progress::Callback);
+    // From the moment the file exists, Ctrl-C must end in a completed file.
+    InterruptGuard guard;
     if (AVPLAY_StartConvert(job, fromMs, toMs, out->c_str(), 0) != 0) {
         AVPLAY_CloseConvert(job);
         return RecordingOpener::Fail("convert", *out + ": cannot be written", kExitUnreadable);
     }
     const bool terminal = ::isatty(STDERR_FILENO) != 0;
-    InterruptGuard guard;
     int ms = fromMs;
     bool finished = false;
     while (!finished && !interrupted) {

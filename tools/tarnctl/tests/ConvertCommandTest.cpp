@@ -104,21 +104,26 @@ TEST_F(ConvertCommandTest, InterruptKeepsAValidFile) {
     plan.uniqueSeconds = 4;
     plan.path = folder_->Path() / mkcard::RecordingName::FormA(0, plan.startTime, 0, plan.fps);
     mkcard::RecordingWriter::Write(plan);
+    // Ctrl-C once the conversion has written beyond the header room, however slowly the
+    // program started (sanitizer builds take seconds).
+    const std::string out = Out("stopped.avi");
+    const std::string log = Out("stopped.log");
     int code = -1;
-    std::string output =
-        RunCommand("timeout --preserve-status -s INT 1 " + std::string(TARNCTL_PATH) +
-                       " convert --mode mosaic --out " + Out("stopped.avi") + " '" +
-                       plan.path.string() + "' 2>&1",
-                   &code);
+    std::string output = RunCommand(
+        std::string(TARNCTL_PATH) + " convert --mode mosaic --out '" + out + "' '" +
+            plan.path.string() + "' >'" + log + "' 2>&1 & pid=$!; for i in $(seq 1200); do " +
+            "[ \"$(stat -c %s '" + out + "' 2>/dev/null || echo 0)\" -gt 2048 ] && break; " +
+            "sleep 0.05; done; kill -INT $pid; wait $pid; code=$?; cat '" + log + "'; exit $code",
+        &code);
     EXPECT_EQ(code, 0) << output;
     EXPECT_NE(output.find("(stopped)"), std::string::npos) << output;
-    AviProbe probe = AviProbe::Of(Out("stopped.avi"));
+    AviProbe probe = AviProbe::Of(out);
     ASSERT_TRUE(probe.ok);
     const int frames = std::stoi(probe.Stream(0, "nb_read_frames"));
     EXPECT_GT(frames, 0);
     EXPECT_LT(frames, 3000);
     EXPECT_EQ(probe.Stream(0, "nb_frames"), std::to_string(frames));
-    EXPECT_EQ(DecodeCheck::Of(Out("stopped.avi")).errors, "");
+    EXPECT_EQ(DecodeCheck::Of(out).errors, "");
 }
 
 }  // namespace
