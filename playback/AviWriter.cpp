@@ -1,51 +1,15 @@
 #include "playback/AviWriter.h"
 
 #include <fcntl.h>
-#include <sys/uio.h>
 #include <unistd.h>
 
-#include <array>
-#include <cerrno>
 #include <cstring>
-#include <span>
 
 namespace tv {
 
 namespace {
 
 constexpr uint64_t kIndexEntrySize = sizeof(AviIndexEntry);
-
-// Writes every part, going on after short writes.
-bool WriteAll(int fd, std::span<iovec> parts) {
-    while (!parts.empty()) {
-        if (parts.front().iov_len == 0) {
-            parts = parts.subspan(1);
-            continue;
-        }
-        ssize_t done = ::writev(fd, parts.data(), static_cast<int>(parts.size()));
-        if (done < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        auto rest = static_cast<size_t>(done);
-        while (!parts.empty() && rest >= parts.front().iov_len) {
-            rest -= parts.front().iov_len;
-            parts = parts.subspan(1);
-        }
-        if (!parts.empty()) {
-            parts.front().iov_base = static_cast<uint8_t*>(parts.front().iov_base) + rest;
-            parts.front().iov_len -= rest;
-        }
-    }
-    return true;
-}
-
-bool WriteAll(int fd, const void* data, size_t length) {
-    iovec part{const_cast<void*>(data), length};
-    return WriteAll(fd, std::span(&part, 1));
-}
 
 }  // namespace
 
@@ -59,8 +23,6 @@ bool AviWriter::Create(const std::string& path) {
     if (!fd_.Valid()) {
         return false;
     }
-    buffer_ = std::make_unique_for_overwrite<uint8_t[]>(kWriteBufferSize);
-    bufferSize_ = kWriteBufferSize;
     buffered_ = 0;
     length_ = 0;
     failed_ = false;
@@ -68,7 +30,8 @@ bool AviWriter::Create(const std::string& path) {
     counts_.clear();
     refused_ = 0;
     const AviHeader::Bytes room{};
-    if (!WriteAt(0, room.data(), room.size())) {
+    if (!WriteBehind::WriteAt(fd_.Get(), room.data(), room.size(), 0) ||
+        !writeBehind_.Start(fd_.Get(), room.size())) {
         fd_.Reset();
         return false;
     }
@@ -118,24 +81,22 @@ bool AviWriter::Complete(const AviFileInfo& info) {
         length_ = moviEnd;
     }
     bool ok = Flush();
+    ok = writeBehind_.Stop() && ok;
     AviHeader::Bytes header{};
     ok = AviHeader::Build(info, moviEnd, length_, hasIndex, &header) &&
-         WriteAt(0, header.data(), header.size()) && ok;
+         WriteBehind::WriteAt(fd_.Get(), header.data(), header.size(), 0) && ok;
     // An older, longer file at the path must not leave its tail behind the index.
     ok = ::ftruncate(fd_.Get(), static_cast<off_t>(length_)) == 0 && ok;
     fd_.Reset();
-    buffer_.reset();
-    bufferSize_ = 0;
     return ok && hasIndex;
 }
 
 void AviWriter::Abandon() {
     if (IsOpen()) {
         Flush();
+        writeBehind_.Stop();
         fd_.Reset();
     }
-    buffer_.reset();
-    bufferSize_ = 0;
     buffered_ = 0;
 }
 
@@ -154,40 +115,25 @@ bool AviWriter::Append(const void* data, size_t length) {
         return true;
     }
     length_ += length;
-    if (length >= kDirectWriteBytes) {
-        return FlushWith(data, length);
-    }
-    if (length > bufferSize_ - buffered_ && !Flush()) {
+    const size_t capacity = writeBehind_.BufferSize();
+    if (length > capacity - buffered_ && !Flush()) {
         return false;
     }
-    std::memcpy(buffer_.get() + buffered_, data, length);
+    if (length >= capacity) {
+        return writeBehind_.WriteNow(data, length);
+    }
+    std::memcpy(writeBehind_.Current() + buffered_, data, length);
     buffered_ += length;
     return true;
-}
-
-bool AviWriter::FlushWith(const void* data, size_t length) {
-    std::array<iovec, 2> parts = {{
-        {buffer_.get(), buffered_},
-        {const_cast<void*>(data), length},
-    }};
-    buffered_ = 0;
-    return WriteAll(fd_.Get(), parts);
 }
 
 bool AviWriter::Flush() {
     if (buffered_ == 0) {
         return true;
     }
-    bool ok = WriteAll(fd_.Get(), buffer_.get(), buffered_);
+    const bool ok = writeBehind_.Submit(buffered_);
     buffered_ = 0;
     return ok;
-}
-
-bool AviWriter::WriteAt(uint64_t offset, const void* data, size_t length) {
-    if (::lseek(fd_.Get(), static_cast<off_t>(offset), SEEK_SET) < 0) {
-        return false;
-    }
-    return WriteAll(fd_.Get(), data, length);
 }
 
 }  // namespace tv

@@ -2,27 +2,25 @@
 
 #include <cstdint>
 #include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
+#include "common/AviRecords.h"
 #include "common/UniqueFd.h"
 #include "playback/AviHeader.h"
-#include "common/AviRecords.h"
+#include "playback/WriteBehind.h"
 
 namespace tv {
 
 // Writes an AVI file chunk by chunk behind 2048 bytes kept for the header, indexes every chunk
-// and, on completion, appends the idx1 index and writes the header. The file never grows past
-// the size limit: a chunk that would leave no room for the index is refused.
+// and, on completion, appends the idx1 index and writes the header. Full buffers are written on
+// a thread of their own. The file never grows past the size limit: a chunk that would leave no
+// room for the index is refused.
 class AviWriter {
   public:
     static constexpr uint64_t kSizeLimit = 0xFEFFF7FF;
+    // Each of the two buffers: one is filled while the other is written.
     static constexpr size_t kWriteBufferSize = 1048576;
-    // A payload this long goes to the file straight from the caller's memory, after what is
-    // buffered, instead of being copied into the buffer first.
-    static constexpr size_t kDirectWriteBytes = 32768;
-    static_assert(kDirectWriteBytes <= kWriteBufferSize);
     static constexpr uint32_t kKeyFrameFlag = 0x10;
 
     // sizeLimit: for tests; files are written with the default.
@@ -59,16 +57,13 @@ class AviWriter {
     };
 
     bool Append(const void* data, size_t length);
-    // Writes what is buffered, then data, in one call.
-    bool FlushWith(const void* data, size_t length);
+    // Hands what is buffered to the writing thread.
     bool Flush();
-    bool WriteAt(uint64_t offset, const void* data, size_t length);
 
     uint64_t sizeLimit_;
     UniqueFd fd_;
-    // Not zeroed: only the buffered bytes are ever read.
-    std::unique_ptr<uint8_t[]> buffer_;
-    size_t bufferSize_ = 0;
+    // Declared after the file: its thread ends before the file closes.
+    WriteBehind writeBehind_{kWriteBufferSize};
     size_t buffered_ = 0;
     uint64_t length_ = 0;  // including what is still buffered
     bool failed_ = false;

@@ -1,8 +1,10 @@
 #include "playback/AviWriter.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -92,15 +94,14 @@ TEST(AviWriterTest, RefusedChunkIsDroppedAndWritingGoesOn) {
     EXPECT_EQ(file.size(), moviEnd + 8 + size_t{4} * 16);
 }
 
-// Long payloads skip the buffer: they must still land after what was buffered before them,
-// at the offset the index gives, with their pad byte.
+// Chunks around the buffer's size, written while earlier buffers are still being written,
+// must land in order, at the offset the index gives, with their pad byte.
 TEST(AviWriterTest, LongAndShortChunksInterleaveInOrder) {
     TempFolder folder;
     const auto path = folder / "mixed.avi";
-    const size_t direct = AviWriter::kDirectWriteBytes;
-    const std::vector<size_t> sizes = {
-        7, direct - 1, 12, direct, direct + 1, 3, 3 * direct, 1, AviWriter::kWriteBufferSize + 3,
-        5};
+    const size_t buffer = AviWriter::kWriteBufferSize;
+    const std::vector<size_t> sizes = {7, buffer / 2 + 1, buffer / 2, 12, buffer - 8, 3, buffer + 3,
+                                       1, 40000,          buffer - 1, 5};
     AviWriter writer;
     ASSERT_TRUE(writer.Create(path.string()));
     std::vector<std::vector<uint8_t>> payloads;
@@ -128,6 +129,32 @@ TEST(AviWriterTest, LongAndShortChunksInterleaveInOrder) {
         }
     }
     EXPECT_EQ(expected, moviEnd);
+}
+
+// A write that fails on the writing thread is reported to the caller, not lost.
+TEST(AviWriterTest, FailedWriteIsReported) {
+    TempFolder folder;
+    rlimit previous{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
+    // Past 3 MiB the file system refuses with EFBIG instead of a signal.
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = previous;
+    small.rlim_cur = 3 << 20;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+
+    AviWriter writer;
+    bool refused = false;
+    if (writer.Create((folder / "full.avi").string())) {
+        const std::vector<uint8_t> payload(100000, 0x5a);
+        for (int i = 0; i < 100 && !refused; ++i) {
+            refused = !writer.WriteChunk(AviHeader::VideoTag(0), payload.data(),
+                                         static_cast<uint32_t>(payload.size()), 0);
+        }
+        EXPECT_FALSE(writer.Complete(OneStream(100, 0)));
+    }
+    setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_TRUE(refused) << "10 MB written into 3 MiB";
 }
 
 TEST(AviWriterTest, HeaderLaysOutStreamsWhereReadersLookForThem) {
