@@ -3,7 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <new>
+#include <exception>
 
 namespace tv {
 
@@ -67,11 +67,12 @@ bool WriteBehind::Stop() {
 
 bool WriteBehind::Submit(size_t length) {
     std::unique_lock lock(mutex_);
-    if (length > 0) {
-        jobs_[current_] = {length, end_};
-        end_ += length;
-        changed_.notify_all();
+    if (length == 0) {
+        return !failed_;  // the writing thread takes every buffer in turn: none is skipped
     }
+    jobs_[current_] = {length, end_};
+    end_ += length;
+    changed_.notify_all();
     current_ = (current_ + 1) % kBuffers;
     changed_.wait(lock, [&] { return jobs_[current_].length == 0; });
     return !failed_;

@@ -33,7 +33,8 @@ class WriteBehind {
     uint8_t* Current() { return buffers_[current_].get(); }
     size_t BufferSize() const { return bufferSize_; }
     // Hands over the first length bytes of the current buffer and makes the next one current,
-    // waiting while it is still being written. False once a write has failed.
+    // waiting while it is still being written (nothing happens for 0 bytes). False once a
+    // write has failed.
     bool Submit(size_t length);
     // Writes data at the end, after everything handed over, on the caller's thread.
     bool WriteNow(const void* data, size_t length);
