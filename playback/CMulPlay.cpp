@@ -155,14 +155,7 @@ void CMulPlay::Play() {
 }
 
 void CMulPlay::Stop() {
-    {
-        std::lock_guard lock(stateLock_);
-        for (const auto& player : players_) {
-            if (player) {
-                player->Stop();
-            }
-        }
-    }
+    ForEachPlayer([](CPlayer& player) { player.Stop(); });
     // Not under the state lock: the clock thread takes it on every tick.
     clockThread_->Stop(UINT32_MAX);
 }
@@ -170,11 +163,7 @@ void CMulPlay::Stop() {
 void CMulPlay::Pause(int pause) {
     std::lock_guard lock(stateLock_);
     paused_ = pause;
-    for (const auto& player : players_) {
-        if (player) {
-            player->PauseSound(pause);
-        }
-    }
+    EachOpenPlayer([&](CPlayer& player) { player.PauseSound(pause); });
 }
 
 void CMulPlay::SetPlayRate(int rate) {
@@ -184,17 +173,11 @@ void CMulPlay::SetPlayRate(int rate) {
     }
     std::lock_guard lock(stateLock_);
     const bool crossesZero = (old < 0) != (rate < 0);
-    for (const auto& player : players_) {
-        if (player && crossesZero) {
-            player->ClearQueues();
-        }
+    if (crossesZero) {
+        EachOpenPlayer([](CPlayer& player) { player.ClearQueues(); });
     }
     rate_ = rate;
-    for (const auto& player : players_) {
-        if (player) {
-            player->RateChanged(rate == 0);
-        }
-    }
+    EachOpenPlayer([&](CPlayer& player) { player.RateChanged(rate == 0); });
 }
 
 void CMulPlay::SetMinPlayRate(int rate) {
@@ -253,12 +236,7 @@ void CMulPlay::SetClockAndDelivery(uint64_t time) {
 
 void CMulPlay::PlayFirstFrame() {
     const uint32_t start = TickCountMs();
-    std::lock_guard lock(stateLock_);
-    for (const auto& player : players_) {
-        if (player) {
-            player->FirstPicture();
-        }
-    }
+    ForEachPlayer([](CPlayer& player) { player.FirstPicture(); });
     DebugPrint("CMulPlay::PlayFirstFrame time[%d] filenum[%d]",
                static_cast<int>(TickCountMs() - start), openCount_);
 }
@@ -299,12 +277,7 @@ int CMulPlay::SetPlayTime(int channel, int seconds) {
 }
 
 void CMulPlay::ReadInfoFrames() {
-    std::lock_guard lock(stateLock_);
-    for (const auto& player : players_) {
-        if (player) {
-            player->ReadAllInfoFrames();
-        }
-    }
+    ForEachPlayer([](CPlayer& player) { player.ReadAllInfoFrames(); });
 }
 
 void CMulPlay::PlaySound(int channel) {
@@ -322,21 +295,11 @@ void CMulPlay::PlaySound(int channel) {
 }
 
 void CMulPlay::StopSound() {
-    std::lock_guard lock(stateLock_);
-    for (const auto& player : players_) {
-        if (player) {
-            player->SoundOff();
-        }
-    }
+    ForEachPlayer([](CPlayer& player) { player.SoundOff(); });
 }
 
 void CMulPlay::SetVolume(int volume) {
-    std::lock_guard lock(stateLock_);
-    for (const auto& player : players_) {
-        if (player) {
-            player->SetVolume(volume);
-        }
-    }
+    ForEachPlayer([&](CPlayer& player) { player.SetVolume(volume); });
 }
 
 void CMulPlay::SetEndCallback(void* user, AVPLAY_EndCallback callback) {

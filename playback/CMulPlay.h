@@ -48,11 +48,7 @@ class CMulPlay : public ChannelHost {
     template <class Use>
     void ForEachPlayer(Use&& use) {
         std::lock_guard lock(stateLock_);
-        for (const auto& player : players_) {
-            if (player) {
-                use(*player);
-            }
-        }
+        EachOpenPlayer(use);
     }
     // True on a thread that is running one of this group's callbacks: such a call must not
     // stop or reconfigure the group.
@@ -100,6 +96,15 @@ class CMulPlay : public ChannelHost {
     void PictureSizeChanged(int channel) override;
 
   private:
+    // Runs use(player) for every open channel; the caller holds the state lock.
+    template <class Use>
+    void EachOpenPlayer(Use&& use) {
+        for (const auto& player : players_) {
+            if (player) {
+                use(*player);
+            }
+        }
+    }
     friend class PlayClock;
 
     // One tick of the clock thread, under the state lock.

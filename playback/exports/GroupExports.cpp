@@ -26,6 +26,17 @@ CMulPlay* Control(AVPLAY_GROUP group) {
     return group != nullptr && !group->InOwnCallback() ? group : nullptr;
 }
 
+// Runs call on the group when it may be controlled from this thread: 0, or 1 without it.
+template <class Call>
+int32_t Controlled(AVPLAY_GROUP group, Call&& call) {
+    CMulPlay* play = Control(group);
+    if (play == nullptr) {
+        return 1;
+    }
+    call(*play);
+    return 0;
+}
+
 // Forwards a display call to the channel's port: 1 for a bad channel or an empty slot.
 template <class Call>
 int32_t ToPort(AVPLAY_GROUP group, int32_t channel, Call&& call) {
@@ -182,30 +193,15 @@ int32_t AVPLAY_GetVideoSize(AVPLAY_GROUP group, int32_t channel, int32_t* width,
 }
 
 int32_t AVPLAY_Play(AVPLAY_GROUP group) {
-    CMulPlay* play = Control(group);
-    if (play == nullptr) {
-        return 1;
-    }
-    play->Play();
-    return 0;
+    return Controlled(group, [&](CMulPlay& play) { play.Play(); });
 }
 
 int32_t AVPLAY_Stop(AVPLAY_GROUP group) {
-    CMulPlay* play = Control(group);
-    if (play == nullptr) {
-        return 1;
-    }
-    play->Stop();
-    return 0;
+    return Controlled(group, [&](CMulPlay& play) { play.Stop(); });
 }
 
 int32_t AVPLAY_Pause(AVPLAY_GROUP group, int32_t pause) {
-    CMulPlay* play = Control(group);
-    if (play == nullptr) {
-        return 1;
-    }
-    play->Pause(pause);
-    return 0;
+    return Controlled(group, [&](CMulPlay& play) { play.Pause(pause); });
 }
 
 int32_t AVPLAY_IsPause(AVPLAY_GROUP group) {
@@ -217,12 +213,7 @@ int32_t AVPLAY_PlayOneByOne(AVPLAY_GROUP group) {
 }
 
 int32_t AVPLAY_SetPlayRate(AVPLAY_GROUP group, int32_t rate) {
-    CMulPlay* play = Control(group);
-    if (play == nullptr) {
-        return 1;
-    }
-    play->SetPlayRate(rate);
-    return 0;
+    return Controlled(group, [&](CMulPlay& play) { play.SetPlayRate(rate); });
 }
 
 int32_t AVPLAY_SetMinPlayRate(AVPLAY_GROUP group, int32_t rate) {
@@ -258,12 +249,7 @@ int32_t AVPLAY_PlayOneFrame(AVPLAY_GROUP group, int32_t channel, int32_t directi
 }
 
 int32_t AVPLAY_PlayFirstFrame(AVPLAY_GROUP group) {
-    CMulPlay* play = Control(group);
-    if (play == nullptr) {
-        return 1;
-    }
-    play->PlayFirstFrame();
-    return 0;
+    return Controlled(group, [&](CMulPlay& play) { play.PlayFirstFrame(); });
 }
 
 int32_t AVPLAY_GetPlayTime(AVPLAY_GROUP group, int32_t channel, int32_t* milliseconds) {
@@ -357,30 +343,15 @@ int32_t AVPLAY_SetMsgInitDraw(AVPLAY_GROUP group, HWND window, uint32_t message)
 }
 
 int32_t AVPLAY_PlaySound(AVPLAY_GROUP group, int32_t channel) {
-    CMulPlay* play = Control(group);
-    if (play == nullptr) {
-        return 1;
-    }
-    play->PlaySound(channel);
-    return 0;
+    return Controlled(group, [&](CMulPlay& play) { play.PlaySound(channel); });
 }
 
 int32_t AVPLAY_StopSound(AVPLAY_GROUP group) {
-    CMulPlay* play = Control(group);
-    if (play == nullptr) {
-        return 1;
-    }
-    play->StopSound();
-    return 0;
+    return Controlled(group, [&](CMulPlay& play) { play.StopSound(); });
 }
 
 int32_t AVPLAY_SetVolume(AVPLAY_GROUP group, int32_t volume) {
-    CMulPlay* play = Control(group);
-    if (play == nullptr) {
-        return 1;
-    }
-    play->SetVolume(volume);
-    return 0;
+    return Controlled(group, [&](CMulPlay& play) { play.SetVolume(volume); });
 }
 
 int32_t AVPLAY_SetSplitScreenSound(AVPLAY_GROUP group, int32_t channel, int32_t sub) {
@@ -431,21 +402,11 @@ int32_t AVPLAY_SetBFrameCallBack(AVPLAY_GROUP group, void* user,
 }
 
 int32_t AVPLAY_SetEndCallBack(AVPLAY_GROUP group, void* user, AVPLAY_EndCallback callback) {
-    CMulPlay* play = Control(group);
-    if (play == nullptr) {
-        return 1;
-    }
-    play->SetEndCallback(user, callback);
-    return 0;
+    return Controlled(group, [&](CMulPlay& play) { play.SetEndCallback(user, callback); });
 }
 
 int32_t AVPLAY_ReadInfoFrame(AVPLAY_GROUP group) {
-    CMulPlay* play = Control(group);
-    if (play == nullptr) {
-        return 1;
-    }
-    play->ReadInfoFrames();
-    return 0;
+    return Controlled(group, [&](CMulPlay& play) { play.ReadInfoFrames(); });
 }
 
 int32_t AVPLAY_ReadFirstGPSInfo(AVPLAY_GROUP group, int32_t channel, int32_t maxReads, void* out) {
