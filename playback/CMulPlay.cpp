@@ -149,6 +149,12 @@ void CMulPlay::Play() {
             player->Start();
         }
     }
+    {
+        std::lock_guard lock(stateLock_);
+        if (!countedToMs_) {
+            countedToMs_ = TickCountMs();
+        }
+    }
     if (!clockThread_->IsStarted()) {
         clockThread_->Start();
     }
@@ -158,10 +164,21 @@ void CMulPlay::Stop() {
     ForEachPlayer([](CPlayer& player) { player.Stop(); });
     // Not under the state lock: the clock thread takes it on every tick.
     clockThread_->Stop(UINT32_MAX);
+    std::lock_guard lock(stateLock_);
+    countedToMs_.reset();
 }
 
 void CMulPlay::Pause(int pause) {
     std::lock_guard lock(stateLock_);
+    const uint32_t now = TickCountMs();
+    if (pause != 0) {
+        if (countedToMs_ && paused_ == 0) {
+            AdvanceClock(now - *countedToMs_);
+        }
+        countedToMs_.reset();
+    } else if (!countedToMs_ && clockThread_->IsStarted()) {
+        countedToMs_ = now;
+    }
     paused_ = pause;
     EachOpenPlayer([&](CPlayer& player) { player.PauseSound(pause); });
 }
@@ -205,6 +222,7 @@ bool CMulPlay::KeyFramesOnly(int channel) const {
 int CMulPlay::PlayOneFrame(int channel, int direction) {
     paused_ = 1;
     std::lock_guard lock(stateLock_);
+    countedToMs_.reset();
     CPlayer* player = Player(channel);
     if (player == nullptr) {
         return 1;
@@ -336,9 +354,18 @@ void CMulPlay::PictureSizeChanged(int channel) {
     notifier_->Post(window_, message_, channel, 0);
 }
 
-void CMulPlay::Tick(uint32_t elapsedMs) {
+void CMulPlay::Tick() {
     std::lock_guard lock(stateLock_);
     EndCheck();
+    if (!countedToMs_ || paused_ != 0) {
+        return;
+    }
+    const uint32_t now = TickCountMs();
+    AdvanceClock(now - *countedToMs_);
+    countedToMs_ = now;
+}
+
+void CMulPlay::AdvanceClock(uint32_t elapsedMs) {
     switch (frameMode_) {
         case 0:
             clock_ += RateTable::AdvanceMicros(rate_, elapsedMs);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include "avplay.h"
 #include "common/CMutexLock.h"
@@ -107,8 +108,11 @@ class CMulPlay : public ChannelHost {
     }
     friend class PlayClock;
 
-    // One tick of the clock thread, under the state lock.
-    void Tick(uint32_t elapsedMs);
+    // One tick of the clock thread: counts the wall time played since the last count.
+    void Tick();
+    // Moves the clock by elapsedMs of wall time at the current rate and direction; the caller
+    // holds the state lock.
+    void AdvanceClock(uint32_t elapsedMs);
     // Closes and removes the channels whose files have ended; calls the end callback.
     void EndCheck();
     void RemoveChannel(int channel);
@@ -127,6 +131,10 @@ class CMulPlay : public ChannelHost {
 
     std::atomic<int> paused_{0};
     std::atomic<uint64_t> clock_{0};
+    // Wall time (TickCountMs) up to which play has been counted into the clock; empty while
+    // stopped or paused. Pausing counts up to the pause itself, so a clock thread that is late
+    // to see a pause cannot count the time spent paused.
+    std::optional<uint32_t> countedToMs_;
     std::atomic<int> rate_{0};
     std::atomic<int> minRate_{0};
     std::atomic<int> frameMode_{0};

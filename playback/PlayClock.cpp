@@ -2,7 +2,6 @@
 
 #include <limits>
 
-#include "common/Utils.h"
 #include "playback/CMulPlay.h"
 
 namespace tv {
@@ -12,24 +11,15 @@ PlayClock::~PlayClock() {
 }
 
 uint32_t PlayClock::ThreadBody() {
-    uint32_t start = TickCountMs();
-    bool wasPaused = group_.IsPaused() != 0;
     while (!WaitStop(kTickMs)) {
-        const bool paused = group_.IsPaused() != 0;
-        if (paused) {
-            // Waiting outside the state lock keeps the application's calls responsive.
+        // Waiting outside the state lock keeps the application's calls responsive.
+        if (group_.IsPaused() != 0) {
             if (WaitStop(kPausedExtraMs)) {
                 break;
             }
-        } else {
-            if (wasPaused) {
-                start = TickCountMs();
-            }
-            const uint32_t now = TickCountMs();
-            group_.Tick(now - start);
-            start = now;
+            continue;
         }
-        wasPaused = paused;
+        group_.Tick();
     }
     return 0;
 }

@@ -8,9 +8,9 @@ namespace tv {
 
 class CMulPlay;
 
-// The clock thread of a playback group: every 10 ms (50 ms more while paused) it hands the
-// wall-clock time elapsed since the last tick to the group, which ends finished channels and
-// advances its clock. Time spent paused does not count.
+// The clock thread of a playback group: every 10 ms (50 ms more while paused) it lets the
+// group end finished channels and count the wall time played since the last tick into its
+// clock. Time spent paused does not count.
 class PlayClock : public CThreadBase {
   public:
     static constexpr uint32_t kTickMs = 10;

@@ -88,6 +88,18 @@ class GroupPlaybackTest : public ::testing::Test {
         return session_.Group();
     }
 
+    // Waits until count channels have ended, for at most timeoutMs: under a loaded machine
+    // (sanitizers, parallel tests) reading and decoding fall behind the clock.
+    bool WaitForEnds(size_t count, int timeoutMs = 20000) {
+        for (int waited = 0; waited < timeoutMs; waited += 50) {
+            if (Only(session_.Events(), Kind::kEnd).size() >= count) {
+                return true;
+            }
+            Wait(50);
+        }
+        return false;
+    }
+
     tarnctl::KinemaSession library_;
     PlaySession session_;
 };
@@ -304,7 +316,7 @@ TEST_F(GroupPlaybackTest, AnInformationFrameOfTwoChannelsAtOneMomentIsDeliveredO
     AVPLAY_SetPlayTime(group, first.channel, 0);
     AVPLAY_Play(group);
     AVPLAY_SetPlayRate(group, 7);
-    Wait(1500);
+    EXPECT_TRUE(WaitForEnds(2));
     AVPLAY_Stop(group);
     EXPECT_GE(deliveredOnce(Only(session_.Events(), Kind::kInfo)), 3u);
 }
@@ -315,13 +327,19 @@ TEST_F(GroupPlaybackTest, BackwardPlayRunsByKeyFramesToTheStartAndEndsTheChannel
     AVPLAY_GROUP group = Open(period);
     AVPLAY_SetPlayTime(group, plan.channel, 3);
     AVPLAY_SetFrameMode(group, 1);
-    AVPLAY_Play(group);
-    // The start shows the pictures at its position going forward; backward play follows.
     session_.ClearEvents();
-    Wait(3500);
+    AVPLAY_Play(group);
+    EXPECT_TRUE(WaitForEnds(1));
     AVPLAY_Stop(group);
     const auto events = session_.Events();
-    const auto pictures = Only(events, Kind::kPicture, plan.channel);
+    // The start shows the pictures at its position going forward (the first backward key
+    // frame may already follow them when Play returns); backward play follows.
+    const auto shown = Only(events, Kind::kPicture, plan.channel);
+    const uint64_t position = PeriodFixture::FirstUs(plan) + 3 * kSecond;
+    const std::vector<PlayEvent> pictures(
+        std::find_if(shown.begin(), shown.end(),
+                     [&](const PlayEvent& e) { return e.time < position; }),
+        shown.end());
     // Back through the key frames to 1 s; reading the first key frame ends the channel.
     ASSERT_GE(pictures.size(), 2u);
     EXPECT_EQ(pictures.back().time, PeriodFixture::FirstUs(plan) + kSecond);
