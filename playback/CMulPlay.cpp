@@ -170,14 +170,11 @@ void CMulPlay::Stop() {
 
 void CMulPlay::Pause(int pause) {
     std::lock_guard lock(stateLock_);
-    const uint32_t now = TickCountMs();
     if (pause != 0) {
-        if (countedToMs_ && paused_ == 0) {
-            AdvanceClock(now - *countedToMs_);
-        }
+        CountPlayed();
         countedToMs_.reset();
     } else if (!countedToMs_ && clockThread_->IsStarted()) {
-        countedToMs_ = now;
+        countedToMs_ = TickCountMs();
     }
     paused_ = pause;
     EachOpenPlayer([&](CPlayer& player) { player.PauseSound(pause); });
@@ -189,6 +186,8 @@ void CMulPlay::SetPlayRate(int rate) {
         return;
     }
     std::lock_guard lock(stateLock_);
+    // What was played so far counts at the old rate.
+    CountPlayed();
     const bool crossesZero = (old < 0) != (rate < 0);
     if (crossesZero) {
         EachOpenPlayer([](CPlayer& player) { player.ClearQueues(); });
@@ -357,6 +356,10 @@ void CMulPlay::PictureSizeChanged(int channel) {
 void CMulPlay::Tick() {
     std::lock_guard lock(stateLock_);
     EndCheck();
+    CountPlayed();
+}
+
+void CMulPlay::CountPlayed() {
     if (!countedToMs_ || paused_ != 0) {
         return;
     }

@@ -108,8 +108,11 @@ class CMulPlay : public ChannelHost {
     }
     friend class PlayClock;
 
-    // One tick of the clock thread: counts the wall time played since the last count.
+    // One tick of the clock thread: ends finished channels and counts the time played.
     void Tick();
+    // Counts the wall time played since the last count into the clock; the caller holds the
+    // state lock.
+    void CountPlayed();
     // Moves the clock by elapsedMs of wall time at the current rate and direction; the caller
     // holds the state lock.
     void AdvanceClock(uint32_t elapsedMs);

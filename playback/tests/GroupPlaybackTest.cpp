@@ -177,11 +177,17 @@ TEST_F(GroupPlaybackTest, PauseHoldsTheClockAndTheLastPicture) {
     EXPECT_EQ(ClockOf(group), held);
     EXPECT_TRUE(Only(session_.Events(), Kind::kPicture).empty());
 
+    // The clock counts from inside the call, which may wait for a channel that is drawing.
+    const auto resumed = std::chrono::steady_clock::now();
     AVPLAY_Pause(group, 0);
     Wait(500);
     const uint64_t moved = ClockOf(group) - held;
+    // Against the time that really passed: a loaded machine may sleep longer than asked.
+    const auto played = std::chrono::duration_cast<std::chrono::microseconds>(
+                            std::chrono::steady_clock::now() - resumed)
+                            .count();
     EXPECT_GT(moved, 300000u);
-    EXPECT_LT(moved, 1200000u) << "the pause counted";
+    EXPECT_LT(moved, static_cast<uint64_t>(played) + 200000u) << "the pause counted";
     AVPLAY_Stop(group);
 }
 
