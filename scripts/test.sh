@@ -20,8 +20,7 @@ jobs=${JOBS:-$(nproc)}
 
 cmake -S . -B "$build" -G Ninja "${extra[@]}"
 cmake --build "$build" -j "$jobs"
-# Windows and sound are real: an X server without a screen, SDL writing sound to files. The
-# server must not reset between tests: a test connecting while it resets is refused.
+# Windows and sound are real: an X server without a screen, SDL writing sound to files.
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIODELAY=0
 # Tests stay on this machine: no map tiles from the internet, recorder search on loopback only.
 export TARNVIEW_MAP_OFFLINE=1 TARNVIEW_SCOUT_LOOPBACK_ONLY=1
@@ -29,7 +28,8 @@ export TARNVIEW_MAP_OFFLINE=1 TARNVIEW_SCOUT_LOOPBACK_ONLY=1
 # X, D-Bus, fontconfig and the Mesa driver keep allocations past exit (some from modules that are
 # already unloaded when the check runs), which would fail every window and sound test.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-allocator_may_return_null=1:detect_leaks=0}
-# Qt and GLib are not built with ThreadSanitizer: their locks are invisible to it.
+# Qt, GLib and Mesa are not built with ThreadSanitizer: their locks are invisible to it.
 export TSAN_OPTIONS=${TSAN_OPTIONS:-suppressions=$PWD/scripts/tsan.supp}
+# The server must not reset between tests: a test connecting while it resets is refused.
 xvfb-run -a -s "-screen 0 1280x720x24 -noreset" \
   ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 600
