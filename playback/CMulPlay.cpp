@@ -137,20 +137,14 @@ void CMulPlay::Play() {
     }
     {
         std::lock_guard lock(stateLock_);
-        for (const auto& player : players_) {
-            if (!player) {
-                continue;
-            }
+        EachOpenPlayer([&](CPlayer& player) {
             if (frameMode_ == 1) {
-                const uint64_t length = player->Info().lengthMs;
+                const uint64_t length = player.Info().lengthMs;
                 const uint64_t back = length > kBackwardStartMs ? length - kBackwardStartMs : 0;
-                player->Seek(player->FirstFrameTime() + back * 1000);
+                player.Seek(player.FirstFrameTime() + back * 1000);
             }
-            player->Start();
-        }
-    }
-    {
-        std::lock_guard lock(stateLock_);
+            player.Start();
+        });
         if (!countedToMs_) {
             countedToMs_ = TickCountMs();
         }
