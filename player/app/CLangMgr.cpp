@@ -1,5 +1,7 @@
 #include "player/app/CLangMgr.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <string>
 #include <utility>
 
@@ -22,17 +24,22 @@ std::string Numbered(const char* prefix, int number) {
 
 }  // namespace
 
-CLangMgr::CLangMgr(QString programFolder)
-    : programFolder_(std::move(programFolder)), listPath_(programFolder_ + kListFileName) {}
+CLangMgr::CLangMgr(QString programFolder, const QString& writableFolder)
+    : programFolder_(std::move(programFolder)),
+      listPath_(programFolder_ + kListFileName),
+      currentPath_(writableFolder.isEmpty() ? listPath_ : writableFolder + kListFileName) {}
 
 CLangMgr& CLangMgr::Instance() {
-    static CLangMgr manager(ProgramFolders::Detect().ProgramFolder());
+    static CLangMgr manager = [] {
+        ProgramFolders folders = ProgramFolders::Detect();
+        return CLangMgr(folders.ProgramFolder(), folders.WritableFolder());
+    }();
     return manager;
 }
 
 QString CLangMgr::ReadLanguage() {
     std::string list = listPath_.toStdString();
-    int current = IniFile::GetInt(list, kLanguageSection, kCurrentKey, 0);
+    int current = CurrentLanguage();
     currentFileName_ = QString::fromStdString(
         IniFile::GetString(list, kFileNameSection, Numbered("FILE", current), ""));
     QString path = programFolder_ + kLanguageFolder + currentFileName_;
@@ -41,7 +48,11 @@ QString CLangMgr::ReadLanguage() {
 }
 
 int CLangMgr::CurrentLanguage() const {
-    return IniFile::GetInt(listPath_.toStdString(), kLanguageSection, kCurrentKey, 0);
+    int shipped = IniFile::GetInt(listPath_.toStdString(), kLanguageSection, kCurrentKey, 0);
+    if (currentPath_ == listPath_) {
+        return shipped;
+    }
+    return IniFile::GetInt(currentPath_.toStdString(), kLanguageSection, kCurrentKey, shipped);
 }
 
 int CLangMgr::LanguageCount() const {
@@ -61,7 +72,8 @@ QStringList CLangMgr::LanguageNames() const {
 }
 
 bool CLangMgr::SetCurrentLanguage(int number) {
-    return IniFile::WriteString(listPath_.toStdString(), kLanguageSection, kCurrentKey,
+    QDir().mkpath(QFileInfo(currentPath_).absolutePath());
+    return IniFile::WriteString(currentPath_.toStdString(), kLanguageSection, kCurrentKey,
                                 std::to_string(number));
 }
 

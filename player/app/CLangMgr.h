@@ -6,13 +6,16 @@
 namespace tv {
 
 // The language list "Lang.ini" of the program folder: which language files exist, their names in
-// each language, and the current one.
+// each language, and the current one. The current language is written to "Lang.ini" of the
+// writable folder (ProgramFolders::WritableFolder): the program's own list while the program
+// folder can be written, else a file of the same name in the data folder, which then overrides
+// the shipped "CUR_LANG".
 class CLangMgr {
   public:
     static constexpr const char* kListFileName = "Lang.ini";
     static constexpr const char* kLanguageFolder = "Language/";
 
-    explicit CLangMgr(QString programFolder);
+    explicit CLangMgr(QString programFolder, const QString& writableFolder = QString());
 
     // The process-wide instance for the running program's folder.
     static CLangMgr& Instance();
@@ -35,6 +38,7 @@ class CLangMgr {
   private:
     QString programFolder_;
     QString listPath_;
+    QString currentPath_;  // where "CUR_LANG" is written
     QString currentFileName_;
 };
 

@@ -97,11 +97,12 @@ std::optional<PasswordFile::Saved> PasswordFile::Read() const {
         return std::nullopt;
     }
     uint8_t bytes[sizeof(PasswordFileRecord)] = {};
-    qint64 got = file.read(reinterpret_cast<char*>(bytes), sizeof(bytes));
-    if (got < static_cast<qint64>(kHeaderSize) || LoadLe32(bytes) != kMagic) {
+    qint64 read = file.read(reinterpret_cast<char*>(bytes), sizeof(bytes));
+    size_t got = read < 0 ? 0 : static_cast<size_t>(read);
+    if (got < kHeaderSize || LoadLe32(bytes) != kMagic) {
         return std::nullopt;
     }
-    if (got < static_cast<qint64>(kHeaderSize + kBlockSize)) {
+    if (got < kHeaderSize + kBlockSize) {
         return std::nullopt;  // a header alone holds no password
     }
     uint32_t length = LoadLe32(bytes + offsetof(PasswordFileRecord, length));

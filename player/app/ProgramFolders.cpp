@@ -43,8 +43,11 @@ ProgramFolders ProgramFolders::Detect() {
     std::error_code ec;
     std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     QString executable = ec ? QString() : QString::fromStdString(exe.string());
-    QString programFolder =
-        executable.isEmpty() ? QDir::currentPath() : QFileInfo(executable).absolutePath();
+    QString programFolder = qEnvironmentVariable("TARNVIEW_PROGRAM_DIR");
+    if (programFolder.isEmpty()) {
+        programFolder =
+            executable.isEmpty() ? QDir::currentPath() : QFileInfo(executable).absolutePath();
+    }
 
     QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (!QDir::isAbsolutePath(runtime) || !QFileInfo(runtime).isDir()) {

@@ -18,6 +18,8 @@ class ProgramFolders {
                    QString dataHome, QString runtimeFolder);
 
     // The running program's folders, from /proc/self/exe and the XDG environment.
+    // TARNVIEW_PROGRAM_DIR, when set, names the program folder instead (a program run from
+    // outside its folder, such as a test, finds the shipped data there).
     static ProgramFolders Detect();
     // Tests: everything under one root (root/program/, root/config/, root/data/, root/run/), with
     // the executable named "tarnview" in the program folder.

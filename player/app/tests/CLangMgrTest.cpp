@@ -45,5 +45,19 @@ TEST(CLangMgrTest, WithoutALanguageListEveryTextIsEmpty) {
     EXPECT_EQ(language.GetText(1001), "");
 }
 
+TEST(CLangMgrTest, ReadOnlyProgramFolderKeepsTheChoiceInTheDataFolder) {
+    AppRoot root;
+    QString program = root.Folders().ProgramFolder();
+    QString data = root.Folders().DataFolder();
+    AppRoot::Write(program + "Lang.ini", kList);
+    CLangMgr manager(program, data);
+
+    EXPECT_EQ(manager.CurrentLanguage(), 1);  // the shipped choice until the user makes one
+    ASSERT_TRUE(manager.SetCurrentLanguage(0));
+    EXPECT_EQ(AppRoot::Read(program + "Lang.ini"), kList);
+    EXPECT_EQ(manager.ReadLanguage(), program + "Language/English.ini");
+    EXPECT_EQ(CLangMgr(program, data).CurrentLanguage(), 0);
+}
+
 }  // namespace
 }  // namespace tv
