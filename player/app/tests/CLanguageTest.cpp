@@ -82,8 +82,10 @@ TEST_F(CLanguageTest, TextsFromSeveralThreadsWhileTheFileChanges) {
 
     std::atomic<bool> stop{false};
     std::atomic<int> wrong{0};
+    constexpr int kReaders = 6;
     std::vector<std::thread> readers;
-    for (int t = 0; t < 6; ++t) {
+    readers.reserve(kReaders);
+    for (int t = 0; t < kReaders; ++t) {
         readers.emplace_back([&, t] {
             for (int i = 0; i < 1500; ++i) {
                 int n = 1 + (i * 7 + t) % 50;  // 41..50 are missing
