@@ -76,8 +76,7 @@ TEST(PreviewLayoutTest, AloneAndBack) {
 
 TEST(PreviewLayoutTest, PictureInPicture) {
     EXPECT_EQ(PreviewLayout::PictureInPicture(QRect(0, 0, 800, 600)), QRect(400, 300, 400, 300));
-    EXPECT_EQ(PreviewLayout::PictureInPicture(QRect(10, 10, 803, 603)),
-              QRect(410, 310, 403, 303));
+    EXPECT_EQ(PreviewLayout::PictureInPicture(QRect(10, 10, 803, 603)), QRect(410, 310, 403, 303));
     EXPECT_TRUE(PreviewLayout::HasPictureInPicture(1, true, 2));
     EXPECT_FALSE(PreviewLayout::HasPictureInPicture(1, true, 3));
     EXPECT_FALSE(PreviewLayout::HasPictureInPicture(4, true, 2));

@@ -37,8 +37,8 @@ TEST(ProgressMathTest, LabelsWrapTheHour) {
 
     // 2026-03-14 08:15:07 UTC.
     const quint64 clock =
-        quint64(QDateTime(QDate(2026, 3, 14), QTime(8, 15, 7), QTimeZone::utc())
-                    .toSecsSinceEpoch()) *
+        quint64(
+            QDateTime(QDate(2026, 3, 14), QTime(8, 15, 7), QTimeZone::utc()).toSecsSinceEpoch()) *
             1000000 +
         999999;
     EXPECT_EQ(ProgressMath::ClockLabel(clock), "/ 08:15:07");

@@ -38,8 +38,8 @@ TEST(ShortcutTableTest, ModifiersMustMatchExactly) {
 
 TEST(ShortcutTableTest, ModifierEntriesDisabledEntriesAndHotKeys) {
     ShortcutTable table;
-    table.Add({1, ShortcutTable::kEnabled | ShortcutTable::kCtrl | ShortcutTable::kShift,
-               Qt::Key_S, 100});
+    table.Add({1, ShortcutTable::kEnabled | ShortcutTable::kCtrl | ShortcutTable::kShift, Qt::Key_S,
+               100});
     table.Add({2, ShortcutTable::kEnabled | ShortcutTable::kHotKey, Qt::Key_H, 200});
     table.Add({3, ShortcutTable::kEnabled, Qt::Key_S, 300});
     EXPECT_EQ(table.Match(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier), 100);

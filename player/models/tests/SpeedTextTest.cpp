@@ -10,9 +10,8 @@ namespace {
 TEST(SpeedTextTest, LabelIsTheClocksFactor) {
     for (int rate = -6; rate <= 6; ++rate) {
         const uint64_t micros = RateTable::AdvanceMicros(rate, 7000);  // divisible by 1..7
-        const QString expected = micros >= 7000000
-                                     ? QStringLiteral("%1X").arg(micros / 7000000)
-                                     : QStringLiteral("1/%1X").arg(7000000 / micros);
+        const QString expected = micros >= 7000000 ? QStringLiteral("%1X").arg(micros / 7000000)
+                                                   : QStringLiteral("1/%1X").arg(7000000 / micros);
         EXPECT_EQ(SpeedText::ForRate(rate), expected) << "rate " << rate;
     }
     EXPECT_EQ(SpeedText::ForRate(1), "2X");
