@@ -2,7 +2,12 @@
 
 #include <cstring>
 
+#include "player/app/PasswordFile.h"
+
 namespace tv {
+
+// The settings hand out their saved-password block; the library takes it as one entry.
+static_assert(sizeof(PasswordFile::Block) == sizeof(PasswordEntry));
 
 PasswordList::PasswordList(const char* password, int count) {
     if (password != nullptr && count > 0) {
