@@ -8,9 +8,11 @@
 #include <QThread>
 #include <QWindow>
 
+#include <atomic>
 #include <deque>
 #include <memory>
 #include <optional>
+#include <thread>
 
 #include "FacadeCard.h"
 #include "common/testing/TempFolder.h"
@@ -306,6 +308,31 @@ TEST_F(FacadeTest, FileInformationWithoutShowing) {
     EXPECT_EQ(info->fps, 25);
     EXPECT_FALSE(factory_.ReadFileInfo(card_->Missing()).has_value());
     EXPECT_FALSE(factory_.ReadFileInfo(QString(300, 'x')).has_value());
+}
+
+// The reading services touch no GUI object: the file list runs them on its own thread while a
+// period plays.
+TEST_F(FacadeTest, ReadingOnAWorkerThreadWhilePlaying) {
+    ASSERT_EQ(Open(Files({{card_->Gps0(), 0}, {card_->Gps1(), 1}})), CAVPlayer::OpenResult::Opened);
+    TrackStore track;
+    AccelStore accel;
+    std::optional<FileInfo> info;
+    bool read = false;
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        read = factory_.ReadInfoFrames({PeriodFile{card_->Gps0(), 0, 0}}, track, accel);
+        info = factory_.ReadFileInfo(card_->Locked0());
+        done = true;
+    });
+    // The GUI thread goes on handling the playback's events meanwhile.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return done.load(); }, kWaitMs));
+    worker.join();
+    EXPECT_TRUE(read);
+    EXPECT_EQ(track.Size(), 2u);
+    EXPECT_EQ(accel.Size(), 20u);
+    ASSERT_TRUE(info.has_value());
+    EXPECT_EQ(info->lengthMs, 2000u);
+    EXPECT_TRUE(player_->IsOpen());
 }
 
 TEST_F(FacadeTest, PictureSizeNoticeArrivesAsASignal) {
