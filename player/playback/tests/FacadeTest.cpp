@@ -287,6 +287,38 @@ TEST_F(FacadeTest, PasswordNotSavedIsAskedForAgain) {
     EXPECT_EQ(prompt_.askedPassword, 2);
 }
 
+TEST_F(FacadeTest, SoundFollowsTheSelectionAndEfficientIsSaved) {
+    CAVPlayer::OpenOptions options;
+    options.soundOn = true;
+    options.volume = 30;
+    options.selectedChannel = 1;
+    const QList<PeriodFile> files = Files({{card_->Gps0(), 0}, {card_->Gps1(), 1}});
+    ASSERT_EQ(player_->OpenPeriod(files, {0, 0}, false, options), CAVPlayer::OpenResult::Opened);
+    EXPECT_TRUE(player_->SoundOn());
+    EXPECT_EQ(player_->Volume(), 30);
+    EXPECT_EQ(player_->CurrentChannel(), 1);
+    EXPECT_EQ(player_->SoundChannel(), 1);
+    player_->SelectChannel(0);
+    EXPECT_EQ(player_->SoundChannel(), 0);
+
+    // A sound channel chosen in the control bar stays when the selection moves.
+    player_->SetSoundChannel(1);
+    player_->SoundOff();
+    EXPECT_FALSE(player_->SoundOn());
+    player_->PlaySound(-1);
+    EXPECT_EQ(player_->SoundChannel(), 1);
+    player_->SelectChannel(1);
+    player_->SelectChannel(0);
+    EXPECT_EQ(player_->SoundChannel(), 1);
+
+    EXPECT_TRUE(player_->ToggleEfficient());
+    EXPECT_EQ(setting_.ReadInt("VIDEO", "EFFICIENT", -1), 1);
+    EXPECT_FALSE(player_->ToggleEfficient());
+    EXPECT_EQ(setting_.ReadInt("VIDEO", "EFFICIENT", -1), 0);
+    player_->Close();
+    EXPECT_FALSE(player_->SoundOn());
+}
+
 TEST_F(FacadeTest, CapturesWriteBothFiles) {
     ASSERT_EQ(Open(Files({{card_->Gps1(), 1}})), CAVPlayer::OpenResult::Opened);
     player_->SelectChannel(1);
