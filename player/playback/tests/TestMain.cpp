@@ -10,6 +10,10 @@ int main(int argc, char** argv) {
     }
     // The display ports draw in software, as they would on a machine without GL.
     qputenv("TARNVIEW_DISPLAY", "x11");
+    // Sound written by SDL's disk driver is not looked at here.
+    if (qEnvironmentVariableIsEmpty("SDL_DISKAUDIOFILE")) {
+        qputenv("SDL_DISKAUDIOFILE", "/dev/null");
+    }
     ::testing::InitGoogleTest(&argc, argv);
     QGuiApplication app(argc, argv);
     return RUN_ALL_TESTS();
