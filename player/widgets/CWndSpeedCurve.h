@@ -1,0 +1,40 @@
+#pragma once
+
+#include "player/models/SpeedPoints.h"
+#include "player/widgets/CWndCurveBase.h"
+
+namespace tv {
+
+// The speed of the displayed day as a green line, and the current speed as a mark. Points keep
+// the unit they were recorded in and are converted to the chosen unit when drawn.
+class CWndSpeedCurve : public CWndCurveBase {
+    Q_OBJECT
+  public:
+    explicit CWndSpeedCurve(QWidget* parent = nullptr);
+
+    SpeedPoints& Points() { return points_; }
+    const SpeedPoints& Points() const { return points_; }
+    // SpeedPoints::Kmh or Mph.
+    void SetUnit(int unit);
+    int Unit() const { return unit_; }
+    QString UnitLabel() const;
+    // The y axis maximum in the chosen unit (the range rule applies to the recorded values).
+    int RangeMax() const { return points_.RangeMax(); }
+    // Pixel y of a value within the content rectangle.
+    int YOf(int value) const;
+
+  signals:
+    void playAt(qint64 seconds);
+
+  protected:
+    void DrawContent(QPainter& painter, const QRect& plot, double start, double end) override;
+    void DrawBackground(QPainter& painter, const QRect& client) override;
+    void DoubleClickAction(double second) override;
+    QString HoverText(double second) const override;
+
+  private:
+    SpeedPoints points_;
+    int unit_ = SpeedPoints::Kmh;
+};
+
+}  // namespace tv
