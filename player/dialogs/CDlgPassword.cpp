@@ -24,6 +24,12 @@ constexpr int kTextOk = 1001;
 constexpr int kTextCancel = 1002;
 constexpr int kMaxLength = 8;
 
+// A button's text; the English word while the language file lacks it.
+QString TextOr(int number, const char* fallback) {
+    const QString text = CLanguage::Instance().GetText(number);
+    return text.isEmpty() ? QString::fromLatin1(fallback) : text;
+}
+
 }  // namespace
 
 CDlgPassword::CDlgPassword(CSetting& setting, QWidget* parent)
@@ -42,11 +48,11 @@ CDlgPassword::CDlgPassword(CSetting& setting, QWidget* parent)
     save_->setText(CLanguage::Instance().GetText(kTextSave));
     save_->setAccessibleName(QStringLiteral("save password"));
     save_->setChecked(setting_.SavePassword());
-    auto* ok = new QPushButton(CLanguage::Instance().GetText(kTextOk), this);
-    ok->setAccessibleName(QStringLiteral("OK"));
+    auto* ok = new QPushButton(TextOr(kTextOk, "OK"), this);
+    ok->setAccessibleName(ok->text());
     ok->setDefault(true);
-    auto* cancel = new QPushButton(CLanguage::Instance().GetText(kTextCancel), this);
-    cancel->setAccessibleName(QStringLiteral("Cancel"));
+    auto* cancel = new QPushButton(TextOr(kTextCancel, "Cancel"), this);
+    cancel->setAccessibleName(cancel->text());
     connect(ok, &QPushButton::clicked, this, &CDlgPassword::accept);
     connect(cancel, &QPushButton::clicked, this, &CDlgPassword::reject);
 

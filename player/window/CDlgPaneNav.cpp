@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QTabWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 #include "UiText.h"
@@ -21,9 +22,17 @@ CDlgPaneNav::CDlgPaneNav(QWidget* parent) : QWidget(parent), tabs_(new QTabWidge
     tabs_->setTabPosition(QTabWidget::South);
     tabs_->setDocumentMode(true);
     tabs_->setAccessibleName(QStringLiteral("navigation tabs"));
-    // The lists and the map fill these pages as they are built.
+    // The recording list, the map and the converted-file list fill these pages as they are
+    // built; the lists are empty views until then.
     for (int i = 0; i < 3; ++i) {
-        auto* page = new QWidget(tabs_);
+        QWidget* page = nullptr;
+        if (i == 1) {
+            page = new QWidget(tabs_);
+        } else {
+            auto* list = new QTreeView(tabs_);
+            list->setRootIsDecorated(false);
+            page = list;
+        }
         tabs_->addTab(page, QString());
     }
     auto* layout = new QVBoxLayout(this);
@@ -36,7 +45,9 @@ void CDlgPaneNav::Relabel() {
     const int texts[] = {kTextRecordings, kTextMap, kTextConverted};
     for (int i = 0; i < 3; ++i) {
         tabs_->setTabText(i, UiText(texts[i]));
-        tabs_->widget(i)->setAccessibleName(UiText(texts[i]));
+        tabs_->widget(i)->setAccessibleName(i == 0   ? QStringLiteral("recording list")
+                                            : i == 1 ? QStringLiteral("map")
+                                                     : QStringLiteral("converted files"));
     }
 }
 

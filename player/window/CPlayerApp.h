@@ -37,6 +37,7 @@ class CPlayerApp {
     Restart& RestartFlag() { return restart_; }
     CPlayerDlg* MainWindow() const { return main_.get(); }
     CSetting& Setting() const { return *setting_; }
+    CAVPlayer& Player() const { return *player_; }
 
   private:
     ProgramFolders folders_;
