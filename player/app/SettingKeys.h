@@ -74,5 +74,27 @@ inline constexpr IntSetting kLanguage{"LANGUAGE", "LANG", 1};
 inline constexpr const char* kLanguageFilePrefix = "FILE";
 inline constexpr const char* kLanguageNameFallback = "chinese";
 
+// Every key above, for the code that walks the whole table.
+inline constexpr IntSetting kIntSettings[] = {kMapType,          kFixGps,
+                                              kTrackGps,         kCarTimeout,
+                                              kTimeShow,         kTrackTimeBegin,
+                                              kTrackTimeEnd,     kRgb16,
+                                              kWaterMark,        kIoAlarm,
+                                              kOsdPos,           kOsdLeft,
+                                              kOsdTop,           kAcc,
+                                              kAccOsdPos,        kAccOsdLeft,
+                                              kAccOsdTop,        kDriver,
+                                              kDriverOsdPos,     kDriverOsdLeft,
+                                              kDriverOsdTop,     kLicenseNum,
+                                              kLicenseNumOsdPos, kLicenseNumOsdLeft,
+                                              kLicenseNumOsdTop, kFilmMode,
+                                              kWindowCount,      kEfficient,
+                                              kSpeedUnit,        kAutoCheck,
+                                              kGpsType,          kTwoFrameDiffTime,
+                                              kSavePassword,     kLanguage};
+inline constexpr TextSetting kTextSettings[] = {kMapAddress,    kLongitude,    kLatitude,
+                                                kGpsPath,       kOutputPath,   kLastFolder,
+                                                kLastAviFolder, kPasswordTable};
+
 }  // namespace keys
 }  // namespace tv
