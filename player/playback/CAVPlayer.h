@@ -6,6 +6,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <array>
 #include <atomic>
 #include <memory>
 #include <optional>
@@ -67,6 +68,8 @@ class CAVPlayer : public QObject {
                           const OpenOptions& options);
     void Close();
     bool IsOpen() const;
+    // The channels of the open period that have not ended, in channel order.
+    QList<int> OpenChannels() const;
 
     bool TogglePause();
     bool IsPaused() const { return paused_; }
@@ -141,7 +144,9 @@ class CAVPlayer : public QObject {
     void Drain();
     void HandleInfo(const CallbackQueue::Event& event);
     int ChannelOrCurrent(int channel) const;
-    void EndPlayback();
+    void HandleEnd(int channel);
+    void AfterOpen(const QList<PeriodFile>& files, bool added, const OpenOptions& options);
+    void OnWindowMessage(quintptr window, quint32 message, qint64 wParam);
 
     const CAVFileFactory& factory_;
     CSetting& setting_;
@@ -162,6 +167,7 @@ class CAVPlayer : public QObject {
     FrameMode frameMode_ = FrameMode::Forward;
     int soundChannel_ = 0;
     int soundChoice_ = -1;
+    std::array<bool, kChannels> open_{};
 };
 
 }  // namespace tv

@@ -4,6 +4,20 @@ namespace tv {
 
 bool CallbackQueue::Push(Event event) {
     std::lock_guard lock(mutex_);
+    return PushLocked(std::move(event));
+}
+
+bool CallbackQueue::PushLatest(Event event) {
+    std::lock_guard lock(mutex_);
+    if (!pending_.empty() && pending_.back().kind == event.kind &&
+        pending_.back().channel == event.channel) {
+        pending_.back() = std::move(event);
+        return false;
+    }
+    return PushLocked(std::move(event));
+}
+
+bool CallbackQueue::PushLocked(Event event) {
     if (pending_.size() >= kMaxPending && event.kind != Event::Kind::End) {
         ++dropped_;
         return false;

@@ -17,22 +17,27 @@ class CallbackQueue {
     static constexpr size_t kMaxPending = 4096;
 
     struct Event {
-        enum class Kind { End, Info };
+        enum class Kind { End, Info, Progress };
         Kind kind = Kind::End;
         quint64 generation = 0;  // the open that the event belongs to
-        int channel = 0;
+        int channel = 0;         // progress: the state
         QByteArray data;
-        quint64 timeUs = 0;
+        quint64 timeUs = 0;  // progress: milliseconds
     };
 
     // True when the caller must schedule a drain. An event beyond the limit is dropped (an end
     // is never dropped: it is the only word that a channel is gone).
     bool Push(Event event);
+    // As Push, but replaces the last pending event when it is of the same kind and channel: a
+    // newer progress of the same state makes the older one pointless.
+    bool PushLatest(Event event);
     // Everything pending; the next push asks for a drain again.
     std::vector<Event> Take();
     size_t Dropped() const;
 
   private:
+    bool PushLocked(Event event);
+
     mutable std::mutex mutex_;
     std::vector<Event> pending_;
     bool drainScheduled_ = false;
