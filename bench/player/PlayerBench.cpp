@@ -94,7 +94,8 @@ int main(int argc, char* argv[]) {
     QList<tv::PeriodFile> period;
     std::vector<Window> windows;
     for (int ch = 0; ch < kChannels; ++ch) {
-        period.push_back(tv::PeriodFile{QString::fromStdString(files[static_cast<size_t>(ch)]), ch, 0});
+        period.push_back(
+            tv::PeriodFile{QString::fromStdString(files[static_cast<size_t>(ch)]), ch, 0});
         windows.push_back(static_cast<Window>(preview->View(ch)->PictureId()));
     }
 

@@ -31,11 +31,11 @@ constexpr ButtonText kButtons[] = {
     {"mosaic", 10023},     {"plus", 10024},    {"less", 10025},       {"pip", 10030},
     {"play_sound", 10031},
 };
-constexpr int kTextPause = 10015;
+constexpr int kTextPause = 10016;
 constexpr int kTextWindowCount = 10032;
 constexpr int kTextSoundChannel = 10033;
-constexpr int kTextSplit = 10034;
-constexpr int kTextVolume = 21100;
+constexpr int kTextVolume = 10034;
+constexpr int kTextSplit = 21100;
 constexpr int kTextWindows[] = {10100, 10101, 10102, 10103};
 constexpr int kWindowCounts[] = {1, 2, 4, 9};
 constexpr int kTextAllChannels = 10120;
@@ -202,9 +202,7 @@ void CDlgPreviewCtrl::Relabel() {
     for (const ButtonText& b : kButtons) {
         buttons_.at(QString::fromLatin1(b.word))->SetToolTipText(UiText(b.text));
     }
-    if (player_.IsOpen() && !player_.IsPaused()) {
-        buttons_.at(QStringLiteral("play"))->SetToolTipText(UiText(kTextPause));
-    }
+    ShowPlayImages();
     for (int i = 0; i < 4; ++i) {
         windowCount_->setItemText(i, UiText(kTextWindows[i]));
     }
@@ -315,6 +313,7 @@ void CDlgPreviewCtrl::ShowPlayImages() {
     CImageButton* play = buttons_.at(QStringLiteral("play"));
     const bool playing = player_.IsOpen() && !player_.IsPaused();
     play->SetImages(playing ? QStringLiteral("pause") : QStringLiteral("play"));
+    play->SetToolTipText(UiText(playing ? kTextPause : kButtons[0].text));
 }
 
 void CDlgPreviewCtrl::OnPlay() {
