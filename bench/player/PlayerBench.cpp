@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTimer>
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
+#include <ctime>
 
 #include "kinema/BenchPeriod.h"
 #include "player/app/ProgramFolders.h"
@@ -40,30 +42,26 @@ double CpuSeconds(int who) {
            static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-// True when the window shows a picture: not one colour throughout.
-bool ShowsPicture(Display* display, Window window) {
+// A sample of what the window shows (every fourth pixel); empty while it is not on screen.
+std::vector<unsigned long> Sample(Display* display, Window window) {
+    std::vector<unsigned long> pixels;
     XWindowAttributes attributes{};
     if (XGetWindowAttributes(display, window, &attributes) == 0 || attributes.width < 8 ||
         attributes.height < 8 || attributes.map_state != IsViewable) {
-        return false;
+        return pixels;
     }
     XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),
                               static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
     if (image == nullptr) {
-        return false;
+        return pixels;
     }
-    const unsigned long first = XGetPixel(image, 0, 0);
-    bool varied = false;
-    for (int y = 0; y < attributes.height && !varied; y += 4) {
+    for (int y = 0; y < attributes.height; y += 4) {
         for (int x = 0; x < attributes.width; x += 4) {
-            if (XGetPixel(image, x, y) != first) {
-                varied = true;
-                break;
-            }
+            pixels.push_back(XGetPixel(image, x, y));
         }
     }
     XDestroyImage(image);
-    return varied;
+    return pixels;
 }
 
 }  // namespace
@@ -74,6 +72,8 @@ int main(int argc, char* argv[]) {
     for (const char* sub : {"config", "data", "run"}) {
         QDir().mkpath(root + QLatin1Char('/') + QLatin1String(sub));
     }
+    QFile::setPermissions(root + QStringLiteral("/run"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     setenv("XDG_CONFIG_HOME", (root + QStringLiteral("/config")).toUtf8().constData(), 1);
     setenv("XDG_DATA_HOME", (root + QStringLiteral("/data")).toUtf8().constData(), 1);
     setenv("XDG_RUNTIME_DIR", (root + QStringLiteral("/run")).toUtf8().constData(), 1);
@@ -105,6 +105,8 @@ int main(int argc, char* argv[]) {
     qint64 worst = 0;
     QTimer beat;
     beat.setTimerType(Qt::PreciseTimer);
+    // Often enough to see any stall near the target, rarely enough to cost little CPU.
+    constexpr int kBeatMs = 5;
     QObject::connect(&beat, &QTimer::timeout, [&] {
         const qint64 now = clock.nsecsElapsed();
         worst = std::max(worst, now - last);
@@ -114,21 +116,35 @@ int main(int argc, char* argv[]) {
     // The first picture of every window, watched from a thread of its own with its own display.
     std::atomic<qint64> firstPicture{-1};
     std::atomic<bool> watching{true};
+    std::atomic<double> watcherCpu{0};
     std::thread watcher;
 
     double cpuBefore = 0;
+    double openCallMs = 0;
     double cpuPlayer = 0;
     QElapsedTimer played;
     QTimer::singleShot(1000, [&] {
         clock.start();
         last = 0;
-        beat.start(1);
+        beat.start(kBeatMs);
         watcher = std::thread([&] {
+            // A window has its first picture when it shows something other than what it showed
+            // when it appeared (the background image behind it).
             Display* display = XOpenDisplay(nullptr);
+            std::vector<std::vector<unsigned long>> appeared(windows.size());
+            std::vector<bool> pictured(windows.size(), false);
             while (watching && display != nullptr) {
                 bool all = true;
-                for (Window w : windows) {
-                    all = all && ShowsPicture(display, w);
+                for (size_t i = 0; i < windows.size(); ++i) {
+                    if (!pictured[i]) {
+                        std::vector<unsigned long> now = Sample(display, windows[i]);
+                        if (appeared[i].empty()) {
+                            appeared[i] = std::move(now);
+                        } else if (!now.empty() && now != appeared[i]) {
+                            pictured[i] = true;
+                        }
+                    }
+                    all = all && pictured[i];
                 }
                 if (all) {
                     firstPicture = clock.nsecsElapsed();
@@ -139,10 +155,17 @@ int main(int argc, char* argv[]) {
             if (display != nullptr) {
                 XCloseDisplay(display);
             }
+            // The watching is the benchmark's, not the player's: its CPU is left out.
+            timespec own{};
+            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &own);
+            watcherCpu = static_cast<double>(own.tv_sec) + static_cast<double>(own.tv_nsec) / 1e9;
         });
         cpuBefore = CpuSeconds(RUSAGE_SELF);
         played.start();
+        QElapsedTimer call;
+        call.start();
         preview->openPeriod(period, false);
+        openCallMs = static_cast<double>(call.nsecsElapsed()) / 1e6;
         QTimer::singleShot(kPlaySeconds * 1000, [&] {
             cpuPlayer = CpuSeconds(RUSAGE_SELF) - cpuBefore;
             beat.stop();
@@ -155,6 +178,7 @@ int main(int argc, char* argv[]) {
         watcher.join();
     }
     const double wall = static_cast<double>(played.elapsed()) / 1000.0;
+    cpuPlayer -= watcherCpu;
     app.Finish();
 
     // The same files through the command-line player, in windows, for as long.
@@ -173,6 +197,7 @@ int main(int argc, char* argv[]) {
     std::printf("nine channels 704x576, %d s of playback\n", kPlaySeconds);
     std::printf("worst event-loop stall:     %7.1f ms (target 50)\n",
                 static_cast<double>(worst) / 1e6);
+    std::printf("open call on the GUI thread: %6.1f ms\n", openCallMs);
     std::printf("open to pictures in all 9:  %7.1f ms (target 300)\n",
                 firstPicture < 0 ? -1.0 : static_cast<double>(firstPicture) / 1e6 - 0.0);
     std::printf("CPU player:                 %7.2f s over %.1f s\n", cpuPlayer, wall);
