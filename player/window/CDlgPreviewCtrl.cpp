@@ -92,12 +92,17 @@ CDlgPreviewCtrl::CDlgPreviewCtrl(CAVPlayer& player, CSetting& setting, const QSt
     connect(progress_, &CStaticProgress::positionSet, this, &CDlgPreviewCtrl::OnProgressSet);
     connect(volumeBar_, &CStaticProgress::positionSet, this, &CDlgPreviewCtrl::OnVolumeSet);
 
+    // Times, progress and the three lists above; the buttons, speed and volume below.
     auto* top = new QHBoxLayout;
     top->setContentsMargins(4, 2, 4, 0);
     top->addWidget(startLabel_);
     top->addWidget(progress_, 1);
     top->addWidget(endLabel_);
     top->addWidget(clockLabel_);
+    top->addSpacing(6);
+    top->addWidget(windowCount_);
+    top->addWidget(soundChannel_);
+    top->addWidget(split_);
 
     auto* bottom = new QHBoxLayout;
     bottom->setContentsMargins(4, 0, 4, 2);
@@ -111,10 +116,6 @@ CDlgPreviewCtrl::CDlgPreviewCtrl(CAVPlayer& player, CSetting& setting, const QSt
     }
     bottom->addSpacing(6);
     bottom->addWidget(volumeBar_);
-    bottom->addSpacing(6);
-    bottom->addWidget(windowCount_);
-    bottom->addWidget(soundChannel_);
-    bottom->addWidget(split_);
     bottom->addStretch(1);
 
     auto* layout = new QVBoxLayout(this);
@@ -175,6 +176,10 @@ CImageButton* CDlgPreviewCtrl::AddButton(const QString& word) {
 }
 
 void CDlgPreviewCtrl::BuildLists() {
+    for (QComboBox* list : {windowCount_, soundChannel_, split_}) {
+        list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        list->setFocusPolicy(Qt::ClickFocus);
+    }
     windowCount_->setAccessibleName(QStringLiteral("window count"));
     soundChannel_->setAccessibleName(QStringLiteral("sound channel"));
     split_->setAccessibleName(QStringLiteral("split screen"));
