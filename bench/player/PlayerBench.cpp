@@ -5,18 +5,20 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 
+#include <unistd.h>
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QTimer>
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <thread>
 #include <ctime>
+#include <map>
+#include <thread>
 
 #include "kinema/BenchPeriod.h"
 #include "player/app/ProgramFolders.h"
@@ -62,6 +64,44 @@ std::vector<unsigned long> Sample(Display* display, Window window) {
     }
     XDestroyImage(image);
     return pixels;
+}
+
+// CPU seconds of each thread of the process by name, largest first.
+QString ThreadTimes() {
+    std::map<QString, double> byName;
+    const long ticks = sysconf(_SC_CLK_TCK);
+    for (const QString& task :
+         QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile stat(QStringLiteral("/proc/self/task/") + task + QStringLiteral("/stat"));
+        if (!stat.open(QIODevice::ReadOnly)) {
+            continue;
+        }
+        const QString line = QString::fromUtf8(stat.readAll());
+        const int open = static_cast<int>(line.indexOf(QLatin1Char('(')));
+        const int close = static_cast<int>(line.lastIndexOf(QLatin1Char(')')));
+        if (open < 0 || close < open) {
+            continue;
+        }
+        const QStringList fields = line.mid(close + 2).split(QLatin1Char(' '));
+        if (fields.size() < 13) {
+            continue;
+        }
+        // utime and stime are the 14th and 15th fields of the line, 12th and 13th after the name.
+        byName[line.mid(open + 1, close - open - 1)] +=
+            (fields[11].toDouble() + fields[12].toDouble()) / static_cast<double>(ticks);
+    }
+    std::vector<std::pair<double, QString>> sorted;
+    for (const auto& [name, seconds] : byName) {
+        sorted.emplace_back(seconds, name);
+    }
+    std::sort(sorted.rbegin(), sorted.rend());
+    QString text;
+    for (const auto& [seconds, name] : sorted) {
+        if (seconds >= 0.05) {
+            text += QStringLiteral("  %1 %2 s\n").arg(name, -16).arg(seconds, 0, 'f', 2);
+        }
+    }
+    return text;
 }
 
 }  // namespace
@@ -119,6 +159,7 @@ int main(int argc, char* argv[]) {
     std::atomic<double> watcherCpu{0};
     std::thread watcher;
 
+    QString threads;
     double cpuBefore = 0;
     double openCallMs = 0;
     double cpuPlayer = 0;
@@ -168,6 +209,7 @@ int main(int argc, char* argv[]) {
         openCallMs = static_cast<double>(call.nsecsElapsed()) / 1e6;
         QTimer::singleShot(kPlaySeconds * 1000, [&] {
             cpuPlayer = CpuSeconds(RUSAGE_SELF) - cpuBefore;
+            threads = ThreadTimes();
             beat.stop();
             app.MainWindow()->close();
         });
@@ -202,6 +244,7 @@ int main(int argc, char* argv[]) {
                 firstPicture < 0 ? -1.0 : static_cast<double>(firstPicture) / 1e6 - 0.0);
     std::printf("CPU player:                 %7.2f s over %.1f s\n", cpuPlayer, wall);
     std::printf("CPU tarnctl play:           %7.2f s (exit %d)\n", cpuTarnctl, tarnctl.exitCode());
+    std::printf("threads of the player (CPU since start):\n%s", threads.toUtf8().constData());
     if (cpuTarnctl > 0) {
         std::printf("ratio player / tarnctl:     %7.2f (target 1.2)\n", cpuPlayer / cpuTarnctl);
     }

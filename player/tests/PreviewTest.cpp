@@ -8,10 +8,14 @@
 #include <QImage>
 #include <QScreen>
 #include <QTreeView>
+#include <QWheelEvent>
 
+#include "DialogScript.h"
 #include "PlayerFixture.h"
 #include "PlayerTestMain.h"
+#include "player/app/CLanguage.h"
 #include "player/app/CSetting.h"
+#include "player/models/PreviewLayout.h"
 #include "player/playback/CAVPlayer.h"
 #include "player/window/CDlgPaneNav.h"
 #include "player/window/CDlgPanePreview.h"
@@ -258,6 +262,92 @@ class PreviewTest : public QObject {
         QTRY_VERIFY(!main_->FullScreenOn());
         QVERIFY(bar_->isVisible());
         QTRY_COMPARE(main_->Bottom()->height(), tv::CPlayerDlg::kBottomHeight);
+    }
+
+    void zoomByKeysAndWheel() {
+        const int channel = app_->Player().CurrentChannel();
+        for (int i = 0; i < 9; ++i) {
+            Key(Qt::Key_Plus);
+        }
+        QCOMPARE(bar_->ZoomFactor(channel), 8);
+        for (int i = 0; i < 9; ++i) {
+            Key(Qt::Key_Minus);
+        }
+        QCOMPARE(bar_->ZoomFactor(channel), 1);
+        // The wheel zooms only while one window is shown.
+        auto wheel = [&](int delta) {
+            tv::CDlgPaneView* view = preview_->View(preview_->SelectedWindow());
+            const QPointF at(view->width() / 2.0, view->height() / 2.0);
+            QWheelEvent event(at, view->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(view, &event);
+        };
+        wheel(120);
+        QCOMPARE(bar_->ZoomFactor(channel), 1);
+        QTest::mouseDClick(preview_->View(0), Qt::LeftButton, {}, QPoint(3, 3));
+        wheel(120);
+        wheel(120);
+        QCOMPARE(bar_->ZoomFactor(channel), 3);
+        wheel(-120);
+        QCOMPARE(bar_->ZoomFactor(channel), 2);
+        QTest::mouseDClick(preview_->View(0), Qt::LeftButton, {}, QPoint(3, 3));
+    }
+
+    void mosaicIsDrawnAndConfirmed() {
+        ChooseWindowCount(4);
+        QTest::mouseClick(preview_->View(0), Qt::LeftButton, {}, QPoint(3, 3));
+        tv::CDlgPaneView* view = preview_->View(0);
+        const QRect picture = view->Picture()->geometry();
+        const auto at = [&](int permilleX, int permilleY) {
+            return picture.topLeft() +
+                   QPoint(picture.width() * permilleX / 1000, picture.height() * permilleY / 1000);
+        };
+        // Drawn and confirmed: the point inside is in a mosaic, one outside is not.
+        for (const bool confirm : {false, true}) {
+            Key(Qt::Key_B);
+            QVERIFY(bar_->MosaicMode());
+            tv::test::DialogScript script(
+                {confirm ? tv::test::DialogScript::PressOk() : tv::test::DialogScript::Cancel()});
+            QTest::mousePress(view, Qt::LeftButton, {}, at(200, 200));
+            QMouseEvent move(QEvent::MouseMove, at(500, 500), view->mapToGlobal(at(500, 500)),
+                             Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(view, &move);
+            QTest::mouseRelease(view, Qt::LeftButton, {}, at(500, 500));
+            QTRY_COMPARE(script.Remaining(), size_t{0});
+            QCOMPARE(app_->Player().RightClick(350, 350), confirm);
+            QVERIFY(!app_->Player().RightClick(800, 800));
+            Key(Qt::Key_Escape);
+            QVERIFY(!bar_->MosaicMode());
+        }
+    }
+
+    void pictureInPictureWithTwoChannelsOnly() {
+        QList<tv::PeriodFile> two = FirstPeriod().mid(0, 2);
+        main_->openPeriod(two, false);
+        QCOMPARE(preview_->OpenChannels(), 2);
+        QTest::mouseDClick(preview_->View(0), Qt::LeftButton, {}, QPoint(3, 3));
+        QCOMPARE(preview_->WindowCount(), 1);
+        auto* pip = PlayerFixture::Find<QWidget>(bar_, tv::CLanguage::Instance().GetText(10030));
+        QVERIFY(pip != nullptr);
+        QTest::mouseClick(pip, Qt::LeftButton);
+        QCOMPARE(preview_->PipWindow(), 1);
+        tv::CDlgPaneView* floating = preview_->View(1);
+        QVERIFY(floating->isVisible());
+        QCOMPARE(floating->geometry(),
+                 tv::PreviewLayout::PictureInPicture(preview_->View(0)->geometry()));
+        // Both channels go on playing, the floating one too.
+        const QImage before = Picture(1);
+        QTRY_VERIFY(Picture(1) != before);
+        // Back to the split: no floating window.
+        QTest::mouseDClick(preview_->View(0), Qt::LeftButton, {}, QPoint(3, 3));
+        QCOMPARE(preview_->PipWindow(), -1);
+        QCOMPARE(preview_->View(1)->size(), preview_->View(0)->size());
+        // Three channels: no floating window.
+        main_->openPeriod(FirstPeriod().mid(0, 3), false);
+        QTest::mouseDClick(preview_->View(0), Qt::LeftButton, {}, QPoint(3, 3));
+        QCOMPARE(preview_->PipWindow(), -1);
+        QTest::mouseClick(pip, Qt::LeftButton);
+        QTest::mouseDClick(preview_->View(0), Qt::LeftButton, {}, QPoint(3, 3));
     }
 
     void snapshotWritesEveryShownChannel() {

@@ -12,6 +12,7 @@
 
 #include "CDlgPaneView.h"
 #include "CDlgPreviewCtrl.h"
+#include "CPictureWindow.h"
 #include "UiText.h"
 #include "common/DiagLog.h"
 #include "player/app/CSetting.h"
@@ -104,7 +105,6 @@ CDlgPanePreview::CDlgPanePreview(CAVPlayer& player, CSetting& setting, const QSt
 CDlgPanePreview::~CDlgPanePreview() {
     // The display ports draw into the picture windows: stop them before the windows go.
     player_.Close();
-    ReturnPip();
 }
 
 void CDlgPanePreview::Relabel() {
@@ -133,13 +133,6 @@ void CDlgPanePreview::resizeEvent(QResizeEvent* /*event*/) {
 }
 
 void CDlgPanePreview::ReturnPip() {
-    if (pipWindow_ < 0) {
-        return;
-    }
-    CDlgPaneView* view = views_[static_cast<size_t>(pipWindow_)];
-    window()->removeEventFilter(this);
-    view->setParent(this);
-    view->hide();
     pipWindow_ = -1;
 }
 
@@ -148,51 +141,33 @@ void CDlgPanePreview::Relayout() {
     bar_->setGeometry(0, area.bottom() + 1, width(), CDlgPreviewCtrl::kHeight);
     bar_->setVisible(!fullScreen_);
     const int selected = layout_.Selected();
-    const bool pip =
-        pip_ && PreviewLayout::HasPictureInPicture(layout_.Count(), player_.IsOpen(), openCount_);
-    if (!pip) {
-        ReturnPip();
-    }
+    ReturnPip();
     std::array<bool, kWindows> shown{};
     for (const PreviewLayout::Placement& p : layout_.Place(area)) {
-        CDlgPaneView* view = views_[static_cast<size_t>(p.window)];
-        if (p.window == pipWindow_) {
-            ReturnPip();
-        }
-        view->setGeometry(p.rect);
+        views_[static_cast<size_t>(p.window)]->setGeometry(p.rect);
         shown[static_cast<size_t>(p.window)] = true;
     }
-    for (int i = 0; i < kWindows; ++i) {
-        if (i != pipWindow_) {
-            views_[static_cast<size_t>(i)]->setVisible(shown[static_cast<size_t>(i)]);
-        }
-    }
-    // Picture-in-picture: the other open channel floats over the lower right quarter of the
-    // selected window, as a tool window of its own.
-    if (pip) {
-        int other = -1;
+    // Picture-in-picture: with one window and exactly two channels open, the other channel
+    // floats over the lower right quarter of the selected window. It stays a child of the pane
+    // (so it shows and hides with the main window): giving a native window another parent
+    // would make Qt replace the X window that the playback library draws into.
+    if (pip_ && PreviewLayout::HasPictureInPicture(layout_.Count(), player_.IsOpen(), openCount_)) {
         for (int i = 0; i < kWindows; ++i) {
             if (i != selected && slots_[static_cast<size_t>(i)].channel >= 0) {
-                other = i;
+                pipWindow_ = i;
             }
         }
-        if (other != pipWindow_) {
-            ReturnPip();
-        }
-        if (other >= 0 && pipWindow_ < 0) {
-            CDlgPaneView* view = views_[static_cast<size_t>(other)];
-            view->setParent(window(), Qt::Tool | Qt::FramelessWindowHint);
-            pipWindow_ = other;
-            window()->installEventFilter(this);
-        }
-        if (pipWindow_ >= 0) {
-            const CDlgPaneView* base = views_[static_cast<size_t>(selected)];
-            const QRect global(base->mapToGlobal(QPoint(0, 0)), base->size());
-            CDlgPaneView* floating = views_[static_cast<size_t>(pipWindow_)];
-            floating->setGeometry(PreviewLayout::PictureInPicture(global));
-            floating->show();
-            floating->raise();
-        }
+    }
+    for (int i = 0; i < kWindows; ++i) {
+        views_[static_cast<size_t>(i)]->setVisible(shown[static_cast<size_t>(i)] ||
+                                                   i == pipWindow_);
+    }
+    if (pipWindow_ >= 0) {
+        CDlgPaneView* floating = views_[static_cast<size_t>(pipWindow_)];
+        floating->setGeometry(
+            PreviewLayout::PictureInPicture(views_[static_cast<size_t>(selected)]->geometry()));
+        floating->raise();
+        floating->Picture()->raise();
     }
     for (int i = 0; i < kWindows; ++i) {
         CDlgPaneView* view = views_[static_cast<size_t>(i)];
@@ -200,19 +175,6 @@ void CDlgPanePreview::Relayout() {
         view->SetSelected(i == selected);
     }
     player_.WindowsMoved();
-}
-
-bool CDlgPanePreview::eventFilter(QObject* watched, QEvent* event) {
-    // The floating picture-in-picture window follows the main window's activation.
-    if (watched == window() && pipWindow_ >= 0) {
-        CDlgPaneView* floating = views_[static_cast<size_t>(pipWindow_)];
-        if (event->type() == QEvent::WindowActivate) {
-            floating->show();
-        } else if (event->type() == QEvent::WindowDeactivate && !floating->isActiveWindow()) {
-            floating->hide();
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void CDlgPanePreview::SetSelected(int window) {
