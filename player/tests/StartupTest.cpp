@@ -119,6 +119,7 @@ class StartupTest : public QObject {
         tv::CDlgPanePreview* preview = main->Preview();
         QCOMPARE(preview->OpenChannels(), 4);
         QCOMPARE(preview->WindowCount(), 4);
+        QCOMPARE(main->TerminalInfo().size(), 100);
         for (int w = 0; w < 4; ++w) {
             QVERIFY(preview->View(w)->PictureValid());
             QCOMPARE(QFileInfo(preview->SlotPath(w)).fileName().left(1), QString::number(w + 1));

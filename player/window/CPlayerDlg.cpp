@@ -55,6 +55,8 @@ CPlayerDlg::CPlayerDlg(CAVPlayer& player, CAVFileFactory& files, CSetting& setti
     connect(preview_, &CDlgPanePreview::firstFileInfo, bottom_, [this](const FileInfo& info) {
         bottom_->setPlaybackFile(static_cast<qint64>(info.startUs / 1000000), info.lengthMs);
     });
+    connect(preview_, &CDlgPanePreview::terminalInfo, this,
+            [this](const QByteArray& info) { terminalInfo_ = info; });
     connect(preview_, &CDlgPanePreview::fullScreenRequested, this, &CPlayerDlg::setFullScreen);
     connect(&player_, &CAVPlayer::gpsBlock, this, &CPlayerDlg::OnGpsBlock);
     connect(&player_, &CAVPlayer::sensorRecord, this, &CPlayerDlg::OnSensor);

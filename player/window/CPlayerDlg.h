@@ -13,6 +13,7 @@
 #include "player/models/SensorRecord.h"
 
 class QAction;
+class QMenu;
 
 namespace tv {
 
@@ -41,6 +42,8 @@ class CPlayerDlg : public QMainWindow {
     CDlgPaneNav* Navigation() const { return nav_; }
     CDlgPaneTrackInfo* Bottom() const { return bottom_; }
     bool FullScreenOn() const { return fullScreen_; }
+    // The terminal information of the open recording (100 bytes; empty before the first open).
+    const QByteArray& TerminalInfo() const { return terminalInfo_; }
 
     // Opens the command line's folder or file once the window is up; play starts the first
     // period of a folder.
@@ -97,6 +100,7 @@ class CPlayerDlg : public QMainWindow {
     std::array<QMenu*, 3> menus_{};
     GpsBlock lastGps_{};
     Block28 last28_{};
+    QByteArray terminalInfo_;
     QElapsedTimer unitRefresh_;
     bool fullScreen_ = false;
     bool wasMaximized_ = true;
