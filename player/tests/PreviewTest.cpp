@@ -1,6 +1,7 @@
 // The preview pane and the control bar with a period of the card playing: layouts and the page
 // rule, one window alone, Esc, the shortcut table, rates, pause and single steps, picture modes,
 // full screen and snapshots.
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -162,8 +163,8 @@ class PreviewTest : public QObject {
     }
 
     void shortcutsNeedTheirExactModifiers() {
-        auto* list =
-            PlayerFixture::Find<QTreeView>(main_->Navigation(), QStringLiteral("recording list"));
+        auto* list = PlayerFixture::Find<QAbstractItemView>(main_->Navigation(),
+                                                            QStringLiteral("recordings"));
         QVERIFY(list != nullptr);
         list->setFocus();
         QVERIFY(!app_->Player().IsPaused());

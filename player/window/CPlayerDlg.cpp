@@ -14,6 +14,7 @@
 #include "CDlgPanePreview.h"
 #include "CDlgPaneTrackInfo.h"
 #include "CDlgPreviewCtrl.h"
+#include "FileListRoutes.h"
 #include "FolderSearch.h"
 #include "ShortcutFilter.h"
 #include "UiText.h"
@@ -66,6 +67,8 @@ CPlayerDlg::CPlayerDlg(CAVPlayer& player, CAVFileFactory& files, CSetting& setti
     connect(&searchWatcher_, &QFutureWatcher<QList<PeriodFile>>::finished, this,
             &CPlayerDlg::OnFolderSearched);
 
+    lists_ = new FileListRoutes(*this, player_, setting_);
+
     shortcuts_ = new ShortcutFilter(this, preview_->Bar());
     qApp->installEventFilter(shortcuts_);
 
@@ -107,6 +110,7 @@ void CPlayerDlg::Relabel() {
     }
     nav_->Relabel();
     preview_->Relabel();
+    lists_->Relabel();
 }
 
 bool CPlayerDlg::eventFilter(QObject* watched, QEvent* event) {

@@ -23,6 +23,7 @@ class CDlgPaneNav;
 class CDlgPanePreview;
 class CDlgPaneTrackInfo;
 class CSetting;
+class FileListRoutes;
 class ShortcutFilter;
 
 // The main window: lays out the preview pane (upper left), the navigation pane (right) and the
@@ -41,6 +42,8 @@ class CPlayerDlg : public QMainWindow {
     CDlgPanePreview* Preview() const { return preview_; }
     CDlgPaneNav* Navigation() const { return nav_; }
     CDlgPaneTrackInfo* Bottom() const { return bottom_; }
+    // The file lists and the bottom pane's tabs with their routes.
+    FileListRoutes* Lists() const { return lists_; }
     bool FullScreenOn() const { return fullScreen_; }
     // The terminal information of the open recording (100 bytes; empty before the first open).
     const QByteArray& TerminalInfo() const { return terminalInfo_; }
@@ -93,6 +96,7 @@ class CPlayerDlg : public QMainWindow {
     CDlgPaneTrackInfo* bottom_;
     CDlgPaneNav* nav_;
     ShortcutFilter* shortcuts_;
+    FileListRoutes* lists_ = nullptr;
     QFutureWatcher<std::optional<FileInfo>> infoWatcher_;
     QFutureWatcher<QList<PeriodFile>> searchWatcher_;
     QString pendingFile_;
