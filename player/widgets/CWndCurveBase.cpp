@@ -258,9 +258,13 @@ void CWndCurveBase::DrawScale(QPainter& painter) {
             QRect(x - 2 * charWidth, scale.top() + kTick, 6 * charWidth, ScaleHeight()),
             Qt::AlignLeft | Qt::AlignBottom, Clock(t));
     }
-    painter.setPen(kScaleText);
-    painter.drawText(QRect(plot_.left() - 40 - 4, scale.top() + kTick, 40, ScaleHeight()),
-                     Qt::AlignRight | Qt::AlignBottom, Clock(static_cast<int>(start)));
+    // The window's start is labelled at the edge when the first label leaves room for it.
+    const std::vector<int> majors = scale_.MajorTicks();
+    if (majors.empty() || XOfSecond(majors.front()) - 2 * charWidth - plot_.left() > 3) {
+        painter.setPen(kScaleText);
+        painter.drawText(QRect(plot_.left() - 40 - 4, scale.top() + kTick, 40, ScaleHeight()),
+                         Qt::AlignRight | Qt::AlignBottom, Clock(static_cast<int>(start)));
+    }
 }
 
 void CWndCurveBase::DrawMarker(QPainter& painter) {

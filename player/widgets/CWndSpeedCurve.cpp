@@ -54,7 +54,7 @@ void CWndSpeedCurve::DrawContent(QPainter& painter, const QRect& plot, double st
         }
     }
     painter.setPen(Qt::white);
-    painter.drawText(QRect(plot.left() - 40, plot.top() - 8, 36, plot.height() / kDivisions),
+    painter.drawText(QRect(plot.left() - 40, plot.top() + 2, 36, plot.height() / kDivisions),
                      Qt::AlignRight | Qt::AlignTop, UnitLabel());
     if (!(start < end)) {
         return;

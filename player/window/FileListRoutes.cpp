@@ -36,7 +36,10 @@ FileListRoutes::FileListRoutes(CPlayerDlg& window, CAVPlayer& player, CSetting& 
       window_(window),
       player_(player),
       setting_(setting),
-      recordings_(new CDlgPaneFilelist(CDlgPaneFilelist::Mode::Recordings, setting.LastFolder())),
+      recordings_(new CDlgPaneFilelist(CDlgPaneFilelist::Mode::Recordings,
+                                       setting.CommandLineFolder().isEmpty()
+                                           ? setting.LastFolder()
+                                           : setting.CommandLineFolder())),
       converted_(new CDlgPaneFilelist(CDlgPaneFilelist::Mode::Converted, setting.LastAviFolder())),
       tabs_(new TrackInfoTabs(window.Bottom()->Tabs(), this)),
       active_(recordings_) {
