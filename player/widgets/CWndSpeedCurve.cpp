@@ -1,6 +1,9 @@
 #include "player/widgets/CWndSpeedCurve.h"
 
+#include <QMouseEvent>
 #include <QPainter>
+
+#include <algorithm>
 
 namespace tv {
 
@@ -59,6 +62,17 @@ void CWndSpeedCurve::DrawContent(QPainter& painter, const QRect& plot, double st
     if (!(start < end)) {
         return;
     }
+    if (dragFrom_) {
+        const int a = XOfSecond(std::max(start, std::min(*dragFrom_, dragTo_)));
+        const int b = XOfSecond(std::min(end, std::max(*dragFrom_, dragTo_)));
+        painter.fillRect(QRect(QPoint(a, plot.top()), QPoint(b, plot.bottom())),
+                         QColor(0xFF, 0xFF, 0xFF, 0x30));
+        if (selection_) {
+            painter.setPen(Qt::white);
+            painter.drawText(plot.adjusted(8, 4, -8, 0), Qt::AlignTop | Qt::AlignHCenter,
+                             SelectionText());
+        }
+    }
     const qint64 base = WallSeconds(Day().ToQDate());
     QPolygon line;
     for (const SpeedPoints::Point& point : points_.Points()) {
@@ -91,6 +105,77 @@ QString CWndSpeedCurve::HoverText(double second) const {
     const qint64 time = WallSeconds(Day().ToQDate()) + static_cast<qint64>(second);
     const std::optional<int> value = points_.ValueAt(time, unit_);
     return value ? QStringLiteral("%1 %2").arg(*value).arg(UnitLabel()) : QString();
+}
+
+void CWndSpeedCurve::AddPositions(const std::vector<TrackStore::Point>& points) {
+    for (const TrackStore::Point& point : points) {
+        const auto at = std::upper_bound(
+            positions_.begin(), positions_.end(), point.timeUs,
+            [](quint64 t, const TrackStore::Point& kept) { return t < kept.timeUs; });
+        positions_.insert(at, point);
+    }
+}
+
+void CWndSpeedCurve::ClearPositions() {
+    positions_.clear();
+    selection_.reset();
+    dragFrom_.reset();
+    update();
+}
+
+QString CWndSpeedCurve::SelectionText() const {
+    if (!selection_) {
+        return {};
+    }
+    const RangeStats& s = *selection_;
+    const bool mph = unit_ == SpeedPoints::Mph;
+    const double factor = mph ? 1 / 1.609 : 1.0;
+    const QString speedUnit = UnitLabel();
+    return QStringLiteral("%1:%2:%3  %4 %5  avg %6 %7  max %8 %7")
+        .arg(s.seconds / 3600, 2, 10, QLatin1Char('0'))
+        .arg(s.seconds % 3600 / 60, 2, 10, QLatin1Char('0'))
+        .arg(s.seconds % 60, 2, 10, QLatin1Char('0'))
+        .arg(s.kilometres * factor, 0, 'f', 2)
+        .arg(mph ? QStringLiteral("mi") : QStringLiteral("km"))
+        .arg(s.averageKmh * factor, 0, 'f', 1)
+        .arg(speedUnit)
+        .arg(s.maximumKmh * factor, 0, 'f', 1);
+}
+
+void CWndSpeedCurve::mousePressEvent(QMouseEvent* event) {
+    const QPoint at = event->position().toPoint();
+    if (event->button() == Qt::RightButton && PlotRect().contains(at)) {
+        dragFrom_ = SecondAtX(at.x());
+        dragTo_ = *dragFrom_;
+        selection_.reset();
+        update();
+        return;
+    }
+    CWndCurveBase::mousePressEvent(event);
+}
+
+void CWndSpeedCurve::mouseMoveEvent(QMouseEvent* event) {
+    if (dragFrom_ && (event->buttons() & Qt::RightButton) != 0) {
+        const QRect plot = PlotRect();
+        dragTo_ = SecondAtX(std::clamp(event->position().toPoint().x(), plot.left(), plot.right()));
+        update();
+        return;
+    }
+    CWndCurveBase::mouseMoveEvent(event);
+}
+
+void CWndSpeedCurve::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::RightButton && dragFrom_) {
+        const qint64 base = WallSeconds(Day().ToQDate());
+        const RangeStats stats =
+            RangeStats::Of(positions_, base + static_cast<qint64>(std::min(*dragFrom_, dragTo_)),
+                           base + static_cast<qint64>(std::max(*dragFrom_, dragTo_)));
+        selection_ = stats;
+        update();
+        emit rangeSelected(stats);
+        return;
+    }
+    CWndCurveBase::mouseReleaseEvent(event);
 }
 
 void CWndSpeedCurve::DoubleClickAction(double second) {

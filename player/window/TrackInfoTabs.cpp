@@ -61,6 +61,7 @@ void TrackInfoTabs::addVehicleData(const std::vector<TrackStore::Point>& track,
         speed_->Points().Add(static_cast<qint64>(point.timeUs / kMicro), point.block.speed / 100,
                              point.block.speedUnit == 2 ? SpeedPoints::Mph : SpeedPoints::Kmh);
     }
+    speed_->AddPositions(track);
     for (const AccelStore::Sample& sample : accel) {
         sensor_->Samples().Add(static_cast<qint64>(sample.timeUs / kMicro), sample.x, sample.y,
                                sample.z);
@@ -69,6 +70,7 @@ void TrackInfoTabs::addVehicleData(const std::vector<TrackStore::Point>& track,
 
 void TrackInfoTabs::clearCurves() {
     speed_->Points().Clear();
+    speed_->ClearPositions();
     sensor_->Samples().Clear();
     speed_->update();
     sensor_->update();

@@ -4,6 +4,7 @@
 #include "player/models/ChannelTimeline.h"
 #include "player/models/DayStrip.h"
 #include "player/models/FileListModel.h"
+#include "player/models/RangeStats.h"
 #include "player/models/RecordingStore.h"
 #include "player/models/SensorDays.h"
 #include "player/models/SpeedPoints.h"
@@ -247,6 +248,35 @@ TEST(ChannelTimelineTest, RowsAndShownRowCount) {
     EXPECT_EQ(timeline.Row(5).size(), 1u);
     EXPECT_TRUE(timeline.Row(1).empty()) << "next day's period";
     EXPECT_TRUE(timeline.Row(17).empty());
+}
+
+}  // namespace
+}  // namespace tv
+
+namespace tv {
+namespace {
+
+TEST(RangeStatsTest, DurationDistanceAndSpeedsOfARange) {
+    // Northwards along a meridian, 0.001 degree (about 111 m) a second: about 400 km/h.
+    std::vector<TrackStore::Point> points;
+    for (int i = 0; i <= 10; ++i) {
+        GpsBlock block;
+        block.valid = i == 5 ? 0 : 1;  // a position without fix is left out
+        block.latitude = 45.0 + i * 0.001;
+        block.longitude = 7.0;
+        block.speed = static_cast<quint16>((100 + i) * 100);
+        block.speedUnit = i == 10 ? 2 : 1;  // the last one in mph
+        points.push_back({static_cast<quint64>(1000 + i) * 1000000, block});
+    }
+    const RangeStats stats = RangeStats::Of(points, 1008, 1002);
+    EXPECT_EQ(stats.seconds, 6);
+    EXPECT_EQ(stats.positions, 6);  // 1002-1008 without 1005
+    EXPECT_NEAR(stats.kilometres, 6 * 0.1111949, 0.001);
+    EXPECT_NEAR(stats.averageKmh, 6 * 0.1111949 / (6 / 3600.0), 1);
+    EXPECT_DOUBLE_EQ(stats.maximumKmh, 108);
+    EXPECT_NEAR(RangeStats::Of(points, 1000, 1010).maximumKmh, 110 * 1.609, 1e-9);
+    EXPECT_EQ(RangeStats::Of(points, 2000, 3000).positions, 0);
+    EXPECT_NEAR(RangeStats::Distance(0, 0, 0, 180), 3.14159265 * 6371.0088, 0.01);
 }
 
 }  // namespace

@@ -180,6 +180,38 @@ TEST(SpeedCurveTest, UnitIsConvertedWhenDrawnAndPointsStayAsRead) {
     EXPECT_EQ(curve.RangeMax(), 200);
 }
 
+TEST(SpeedCurveTest, RightDragShowsTheRangesStatistics) {
+    CWndSpeedCurve curve;
+    Show(curve);
+    curve.SetDay(kDay);
+    std::vector<TrackStore::Point> track;
+    for (int i = 0; i <= 3600; i += 60) {
+        GpsBlock block;
+        block.valid = 1;
+        block.latitude = 45.0 + i / 60 * 0.01;
+        block.speed = 6000;
+        track.push_back({static_cast<quint64>(WallSeconds(kDate, 3600 + i)) * 1000000, block});
+    }
+    curve.AddPositions(track);
+    QSignalSpy selected(&curve, &CWndSpeedCurve::rangeSelected);
+    const int y = curve.PlotRect().center().y();
+    QTest::mousePress(&curve, Qt::RightButton, {}, {curve.XOfSecond(3000), y});
+    QMouseEvent move(QEvent::MouseMove, QPointF(curve.XOfSecond(8000), y),
+                     curve.mapToGlobal(QPointF(curve.XOfSecond(8000), y)), Qt::NoButton,
+                     Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(&curve, &move);
+    QTest::mouseRelease(&curve, Qt::RightButton, {}, {curve.XOfSecond(8000), y});
+    ASSERT_EQ(selected.count(), 1);
+    const std::optional<RangeStats> stats = curve.Selection();
+    ASSERT_TRUE(stats);
+    EXPECT_NEAR(static_cast<double>(stats->seconds), 5000, 200);  // a pixel is a few minutes
+    EXPECT_EQ(stats->positions, 61);
+    EXPECT_NEAR(stats->kilometres, 60 * 1.111949, 0.01);
+    EXPECT_DOUBLE_EQ(stats->maximumKmh, 60);
+    EXPECT_TRUE(curve.SelectionText().contains(QStringLiteral("66.72 km")))
+        << curve.SelectionText().toStdString();
+}
+
 TEST(SensorCurveTest, TwoGIsTheTopLineAndOtherDaysAreNotDrawn) {
     CWndSensor sensor;
     Show(sensor);
