@@ -67,7 +67,7 @@ CPlayerDlg::CPlayerDlg(CAVPlayer& player, CAVFileFactory& files, CSetting& setti
     connect(&searchWatcher_, &QFutureWatcher<QList<PeriodFile>>::finished, this,
             &CPlayerDlg::OnFolderSearched);
 
-    lists_ = new FileListRoutes(*this, player_, setting_);
+    lists_ = new FileListRoutes(*this, player_, setting_, themeFolder);
 
     shortcuts_ = new ShortcutFilter(this, preview_->Bar());
     qApp->installEventFilter(shortcuts_);

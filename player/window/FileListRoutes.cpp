@@ -1,6 +1,7 @@
 #include "FileListRoutes.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QTabWidget>
 
 #include "CDlgPaneFilelist.h"
@@ -31,7 +32,8 @@ void ReplacePage(QTabWidget* tabs, int index, QWidget* page) {
 }
 }  // namespace
 
-FileListRoutes::FileListRoutes(CPlayerDlg& window, CAVPlayer& player, CSetting& setting)
+FileListRoutes::FileListRoutes(CPlayerDlg& window, CAVPlayer& player, CSetting& setting,
+                               const QString& themeFolder)
     : QObject(&window),
       window_(window),
       player_(player),
@@ -81,6 +83,9 @@ FileListRoutes::FileListRoutes(CPlayerDlg& window, CAVPlayer& player, CSetting& 
     connect(&window, &CPlayerDlg::sensorSample, tabs_, &TrackInfoTabs::currentSensor);
     tabs_->setSpeedUnit(setting_.ReadInt(keys::kSpeedUnit.section, keys::kSpeedUnit.key,
                                          keys::kSpeedUnit.fallback));
+    // The slider images lie beside the theme folders.
+    tabs_->SetImageFolders(themeFolder,
+                           QDir::cleanPath(themeFolder + QStringLiteral("/../slider")) + '/');
     window.installEventFilter(this);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 
 namespace tv {
 
@@ -16,7 +17,8 @@ class TrackInfoTabs;
 class FileListRoutes : public QObject {
     Q_OBJECT
   public:
-    FileListRoutes(CPlayerDlg& window, CAVPlayer& player, CSetting& setting);
+    FileListRoutes(CPlayerDlg& window, CAVPlayer& player, CSetting& setting,
+                   const QString& themeFolder);
 
     CDlgPaneFilelist* Recordings() const { return recordings_; }
     CDlgPaneFilelist* Converted() const { return converted_; }

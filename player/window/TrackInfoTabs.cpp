@@ -5,6 +5,8 @@
 #include "CDlgTrackTime.h"
 #include "UiText.h"
 #include "player/models/SensorDays.h"
+#include "player/widgets/CDlgDateTime.h"
+#include "player/widgets/CWndChannelRecord.h"
 #include "player/widgets/CWndSensor.h"
 #include "player/widgets/CWndSpeedCurve.h"
 
@@ -45,6 +47,13 @@ void TrackInfoTabs::Relabel() {
     tabs_->setTabText(tabs_->indexOf(time_), TextOr(kTextTimeline, "Timeline"));
     tabs_->setTabText(tabs_->indexOf(speed_), TextOr(kTextSpeed, "Speed"));
     tabs_->setTabText(tabs_->indexOf(sensor_), TextOr(kTextAcceleration, "Acceleration"));
+}
+
+void TrackInfoTabs::SetImageFolders(const QString& themeFolder, const QString& sliderFolder) {
+    time_->Strip()->SetImageFolder(themeFolder);
+    time_->Timeline()->SetImageFolders(themeFolder, sliderFolder);
+    speed_->SetImageFolders(themeFolder, sliderFolder);
+    sensor_->SetImageFolders(themeFolder, sliderFolder);
 }
 
 void TrackInfoTabs::ShowDay(qint64 dayStart) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 
 #include <vector>
 
@@ -30,6 +31,8 @@ class TrackInfoTabs : public QObject {
     CWndSpeedCurve* Speed() const { return speed_; }
     CWndSensor* Sensor() const { return sensor_; }
     void Relabel();
+    // The theme's images of the zoom buttons, marker, slider and day strip.
+    void SetImageFolders(const QString& themeFolder, const QString& sliderFolder);
 
   public slots:
     // Vehicle data of a period read by the information pass.
