@@ -6,6 +6,7 @@ namespace tv {
 
 std::vector<ListRow> RowsOf(const RecordingPtr& recording) {
     std::vector<ListRow> rows;
+    rows.reserve(static_cast<size_t>(recording->files.size()));
     for (int slot = 0; slot < recording->files.size(); ++slot) {
         rows.push_back({recording, slot});
     }

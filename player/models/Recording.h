@@ -20,7 +20,8 @@ struct DayDate {
     int month = 0;
     int day = 0;
 
-    auto operator<=>(const DayDate&) const = default;
+    // The check sees the 0 of the generated comparison.
+    auto operator<=>(const DayDate&) const = default;  // NOLINT(modernize-use-nullptr)
     int Code() const { return year * 10000 + month * 100 + day; }
     QString Text() const;  // "YYYY-MM-DD"
     QDate ToQDate() const { return {year, month, day}; }

@@ -126,7 +126,8 @@ std::optional<RecordingInfo> CRecordSearch::ReadInfo(const Recording& recording,
     }
     RecordingInfo info;
     info.hasGps = track.Size() > 0;
-    if (terminal.size() >= static_cast<qsizetype>(kTerminalWordsAt + sizeof(info.terminalWords))) {
+    constexpr auto kNeeded = static_cast<qsizetype>(kTerminalWordsAt + sizeof(info.terminalWords));
+    if (terminal.size() >= kNeeded) {
         std::memcpy(info.terminalWords.data(), terminal.constData() + kTerminalWordsAt,
                     sizeof(info.terminalWords));
     }
