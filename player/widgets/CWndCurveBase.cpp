@@ -53,7 +53,8 @@ CWndCurveBase::CWndCurveBase(QWidget* parent)
     zoomLabelTimer_.setSingleShot(true);
     zoomLabelTimer_.setInterval(kZoomLabelMs);
     connect(&zoomLabelTimer_, &QTimer::timeout, this, qOverload<>(&QWidget::update));
-    Layout();
+    // The marker text comes with the first resize, when the subclass is complete.
+    PlaceChildren();
 }
 
 void CWndCurveBase::SetImageFolders(const QString& themeFolder, const QString& sliderFolder) {
@@ -81,6 +82,11 @@ void CWndCurveBase::SetLabelWidth(int width) {
 }
 
 void CWndCurveBase::Layout() {
+    PlaceChildren();
+    RefreshMarker();
+}
+
+void CWndCurveBase::PlaceChildren() {
     const int w = width();
     const int h = height();
     plot_ = QRect(QPoint(labelWidth_, kTop), QPoint(w - kRightMargin - 1, h - kBottom - 1));
@@ -89,7 +95,6 @@ void CWndCurveBase::Layout() {
     const int y = plot_.top() + (plot_.height() - 2 * kButtonHeight - 10) / 2;
     zoomIn_->setGeometry(x, y, kButtonWidth, kButtonHeight);
     zoomOut_->setGeometry(x, y + kButtonHeight + 10, kButtonWidth, kButtonHeight);
-    RefreshMarker();
 }
 
 int CWndCurveBase::ScaleHeight() const {
@@ -238,8 +243,10 @@ void CWndCurveBase::DrawScale(QPainter& painter) {
     const double small = minor / 6.0;
     // Minor ticks and their small neighbours where they are far enough apart to be seen.
     if (small * perSecond >= 3) {
-        for (double t = std::ceil(start / small) * small; t <= end; t += small) {
-            const int x = XOfSecond(t);
+        const auto first = static_cast<long>(std::ceil(start / small));
+        const auto last = static_cast<long>(std::floor(end / small));
+        for (long i = first; i <= last; ++i) {
+            const int x = XOfSecond(static_cast<double>(i) * small);
             painter.drawLine(x, scale.top(), x, scale.top() + kSmallTick);
         }
     }

@@ -78,6 +78,7 @@ class CWndCurveBase : public QWidget {
 
   private:
     void Layout();
+    void PlaceChildren();
     void AfterWindowChange();
     void AfterZoom();
     void DrawScale(QPainter& painter);

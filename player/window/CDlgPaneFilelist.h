@@ -119,25 +119,25 @@ class CDlgPaneFilelist : public QWidget {
     bool continuing_ = false;
     bool filling_ = false;
 
-    QGroupBox* locationGroup_;
-    QLabel* locationLabel_;
-    QLineEdit* location_;
-    QPushButton* browse_;
-    QLabel* dayLabel_;
-    QComboBox* days_;
-    QGroupBox* filterGroup_;
-    QLabel* kindLabel_;
-    QComboBox* kind_;
-    QLabel* dateLabel_;
-    QDateEdit* date_;
-    QLabel* beginLabel_;
-    QTimeEdit* begin_;
-    QLabel* endLabel_;
-    QTimeEdit* end_;
-    QLabel* cameraLabel_;
-    QComboBox* camera_;
-    QPushButton* apply_;
-    QTableView* list_;
+    QGroupBox* locationGroup_ = nullptr;
+    QLabel* locationLabel_ = nullptr;
+    QLineEdit* location_ = nullptr;
+    QPushButton* browse_ = nullptr;
+    QLabel* dayLabel_ = nullptr;
+    QComboBox* days_ = nullptr;
+    QGroupBox* filterGroup_ = nullptr;
+    QLabel* kindLabel_ = nullptr;
+    QComboBox* kind_ = nullptr;
+    QLabel* dateLabel_ = nullptr;
+    QDateEdit* date_ = nullptr;
+    QLabel* beginLabel_ = nullptr;
+    QTimeEdit* begin_ = nullptr;
+    QLabel* endLabel_ = nullptr;
+    QTimeEdit* end_ = nullptr;
+    QLabel* cameraLabel_ = nullptr;
+    QComboBox* camera_ = nullptr;
+    QPushButton* apply_ = nullptr;
+    QTableView* list_ = nullptr;
 };
 
 }  // namespace tv
