@@ -234,4 +234,25 @@ TEST_F(ConvertCommandTest, FullDiskFailsAndKeepsTheOldFile) {
     EXPECT_EQ(names, std::vector<std::string>{"old.avi"});
 }
 
+// Recordings without a whole index are as long as their frames: the card's power-cut alarm
+// file, which has none, and a recording whose index is cut off with the end of the file.
+TEST_F(ConvertCommandTest, RecordingsWithoutWholeIndexConvertAtTheirLength) {
+    const std::filesystem::path source = Card() / "2026-03-14" / "1_20260314-081500_1025h.avi";
+    const std::string cut = Out("1_20260314-081500_1025h.avi");
+    std::filesystem::copy_file(source, cut, std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::resize_file(cut, std::filesystem::file_size(source) - 16 * 30 - 5);
+    for (const std::string& file :
+         {(Card() / "20260315_1" / "alarm" / "1_20260315-104000_1125h.avi").string(), cut}) {
+        int code = -1;
+        const std::string out = Out("whole.avi");
+        const std::string output = Tarnctl("--out '" + out + "' '" + file + "'", &code);
+        EXPECT_EQ(code, 0) << file << "\n" << output;
+        EXPECT_NE(output.find("copy of 1 channel, 4.0 s"), std::string::npos) << output;
+        AviProbe probe = AviProbe::Of(out);
+        EXPECT_EQ(probe.Stream(0, "nb_read_frames"), "100") << file;
+        EXPECT_EQ(probe.Stream(0, "avg_frame_rate"), "25/1") << file;
+        EXPECT_EQ(DecodeCheck::Of(out).errors, "") << file;
+    }
+}
+
 }  // namespace
