@@ -134,7 +134,7 @@ TEST(TrackFileApi, TextIsAsciiSentences) {
               0);
     EXPECT_EQ(ReadAll(folder / "t.txt"),
               "$GPRMC,000000,A,3330.000000000,S,15115.000000000,E,10.0,90,010170,,*13\r\n"
-              "$GPRMC,000001,V,5130.000000000,N,7.500000000,W,10.0,0,010170,,*34\r\n");
+              "$GPRMC,000001,V,5130.000000000,N,00007.500000000,W,10.0,0,010170,,*34\r\n");
 }
 
 TEST(TrackFileApi, CallableFromC) {
