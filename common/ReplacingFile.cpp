@@ -77,6 +77,20 @@ bool ReplacingFile::Open(const std::string& target) {
         return Fail(ELOOP);
     }
     target_ = *resolved;
+    direct_ = false;
+    struct stat existing {};
+    if (::stat(target_.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
+        if (S_ISDIR(existing.st_mode)) {
+            return Fail(EISDIR);
+        }
+        const int fd = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC);
+        if (fd < 0) {
+            return Fail(errno);
+        }
+        fd_.Reset(fd);
+        direct_ = true;
+        return true;
+    }
     const std::filesystem::path targetPath(target_);
     const std::string name = targetPath.filename().string();
     if (name.empty()) {
@@ -107,6 +121,10 @@ bool ReplacingFile::Open(const std::string& target) {
 bool ReplacingFile::Commit() {
     if (!fd_.Valid()) {
         return Fail(EBADF);
+    }
+    if (direct_) {
+        const int result = ::close(fd_.Release());
+        return result == 0 || Fail(errno);
     }
     struct stat old {};
     if (::stat(target_.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {

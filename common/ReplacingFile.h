@@ -12,7 +12,8 @@ namespace tv {
 // A file written under a private name beside its target and renamed over the target only once
 // it is complete, so that a failed or abandoned write never leaves a half-written file, nor
 // harms an older file, under the target's name. A target that is a symbolic link is written
-// through: the file it ends at is replaced.
+// through: the file it ends at is replaced. A target that is no regular file (a device, a pipe)
+// cannot be replaced and is written directly.
 class ReplacingFile {
   public:
     // The identity of an existing file, through any link.
@@ -53,6 +54,7 @@ class ReplacingFile {
     bool Fail(int error);
 
     UniqueFd fd_;
+    bool direct_ = false;
     std::string target_;
     std::string temporary_;
     int error_ = 0;
