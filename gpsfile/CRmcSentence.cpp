@@ -30,7 +30,7 @@ std::string Coordinate(double degrees, int degreeDigits, char positive, char neg
     }
     std::string number = FixedNumber(value, 9);
     const size_t point = number.find('.');
-    const auto wanted = static_cast<size_t>(degreeDigits + 2);
+    const size_t wanted = static_cast<size_t>(degreeDigits) + 2;
     if (point != std::string::npos && point < wanted) {
         number.insert(0, wanted - point, '0');
     }

@@ -158,5 +158,5 @@ TV_API int32_t AVPLAY_StartConvert(AVPLAY_CONVERT job, int32_t startMs, int32_t 
 TV_API int32_t AVPLAY_StopConvert(AVPLAY_CONVERT job);
 TV_API int32_t AVPLAY_CloseConvert(AVPLAY_CONVERT job);
 /* The system's error number (errno) of the write that ended the job's last conversion, 0 when
- * none failed. */
+ * none failed; asked once AVPLAY_StopConvert has returned. */
 TV_API int32_t AVPLAY_GetConvertError(AVPLAY_CONVERT job, int32_t* error);

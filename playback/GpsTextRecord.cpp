@@ -46,7 +46,7 @@ void AppendCoordinate(std::string& text, double degrees, int degreeDigits, char 
     std::string number;
     AppendFixed(number, value >= 0 ? value : -value, 9);
     const size_t point = number.find('.');
-    const auto wanted = static_cast<size_t>(degreeDigits + 2);
+    const size_t wanted = static_cast<size_t>(degreeDigits) + 2;
     if (point != std::string::npos && point < wanted) {
         number.insert(0, wanted - point, '0');
     }

@@ -258,7 +258,7 @@ int ConvertCommand::Run(const std::vector<std::string>& args) {
                                      kExitUnreadable);
     }
     const bool terminal = ::isatty(STDERR_FILENO) != 0;
-    int ms = from32;
+    int ms = 0;
     int reports = 0;
     bool finished = false;
     bool failed = false;
@@ -273,12 +273,10 @@ int ConvertCommand::Run(const std::vector<std::string>& args) {
     }
     // Closing completes the file, also when Ctrl-C cut the conversion short; a failed one
     // leaves the output path as it was.
+    const bool stopped = AVPLAY_StopConvert(job) == 0;
     int32_t writeError = 0;
-    if (!failed) {
-        AVPLAY_StopConvert(job);
-    }
     AVPLAY_GetConvertError(job, &writeError);
-    const bool closed = AVPLAY_CloseConvert(job) == 0;
+    const bool closed = AVPLAY_CloseConvert(job) == 0 && stopped;
     {
         std::lock_guard lock(progress.mutex);
         ms = progress.ms;
@@ -306,7 +304,7 @@ int ConvertCommand::Run(const std::vector<std::string>& args) {
             .Key("channels")
             .Int(static_cast<int64_t>(files.size()))
             .Key("seconds")
-            .Double(writtenMs / 1000.0, 3)
+            .Double(static_cast<double>(writtenMs) / 1000.0, 3)
             .Key("stopped")
             .Bool(interrupted)
             .EndObject();
