@@ -12,6 +12,7 @@
 #include "mkcard/CardWriter.h"
 #include "mkcard/RecordingName.h"
 #include "mkcard/RecordingWriter.h"
+#include "mkcard/TestPattern.h"
 
 namespace {
 
@@ -252,6 +253,27 @@ TEST_F(ConvertCommandTest, RecordingsWithoutWholeIndexConvertAtTheirLength) {
         EXPECT_EQ(probe.Stream(0, "nb_read_frames"), "100") << file;
         EXPECT_EQ(probe.Stream(0, "avg_frame_rate"), "25/1") << file;
         EXPECT_EQ(DecodeCheck::Of(out).errors, "") << file;
+    }
+}
+
+// The sample period's channels start a second apart: in the copy of the whole period each
+// picture lies at the time its channel recorded it, read from the counters burnt into the
+// pictures, and every channel keeps all of its frames.
+TEST_F(ConvertCommandTest, PeriodChannelsStayInStepByTheirFrameCounters) {
+    int code = -1;
+    const std::string out = Out("in-step.avi");
+    const std::string output = Tarnctl("--out " + out + Period(), &code);
+    ASSERT_EQ(code, 0) << output;
+    EXPECT_NE(output.find("copy of 4 channels, 7.0 s"), std::string::npos) << output;
+    for (int k = 0; k < 4; ++k) {
+        const auto pictures = tv::test::DecodedPictures(out, k, 176, 144);
+        ASSERT_EQ(pictures.size(), 100u) << "channel " << k;
+        for (const tv::test::GrayPicture& p : pictures) {
+            const auto n =
+                mkcard::TestPattern::ReadFrameNumber(p.luma.data(), 176, {0, 0, 176, 144});
+            ASSERT_TRUE(n.has_value()) << "channel " << k << " at " << p.seconds;
+            EXPECT_NEAR(p.seconds, k + *n * 0.04, 0.001) << "channel " << k << " frame " << *n;
+        }
     }
 }
 
