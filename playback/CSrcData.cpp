@@ -188,6 +188,9 @@ void CSrcData::Position(int32_t startMs, int32_t endMs) {
     }
     clockRunning_ = false;
     clock_ = from_;
+    // The clock runs on by itself no further than the end of the period.
+    clockLimit_ =
+        (stop != 0 ? std::min(stop, EndTime() + kStopMarginUs) : EndTime() + kStopMarginUs);
 }
 
 void CSrcData::Begin(AviWriter* writer) {
@@ -272,6 +275,13 @@ CSrcData::StepResult CSrcData::Step(const CEvent* stop) {
         t = std::max(master.LastVideoTime(), clockRunning_ ? clock_ : uint64_t{0});
     } else {
         t = clockRunning_ ? clock_ + periodUs_ : from_;
+        if (t > clockLimit_) {
+            // Frames timed beyond the end of every recording would keep the clock going.
+            result.ended = true;
+            result.ms =
+                clock_ > startTime_ ? static_cast<int32_t>((clock_ - startTime_) / 1000) : 0;
+            return result;
+        }
     }
     bool any = false;
     bool left = false;

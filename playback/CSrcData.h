@@ -131,6 +131,7 @@ class CSrcData {
     uint64_t from_ = 0;
     uint64_t clock_ = 0;
     bool clockRunning_ = false;
+    uint64_t clockLimit_ = 0;
     uint64_t periodUs_ = 40000;
     // Copy mode: a channel's stream starts with its first key frame, whose picture size the
     // stream's header gives.
