@@ -90,17 +90,19 @@ int GpsExport::Run(const std::string& recording, int channel,
     char plugin[260] = {};
     const bool named = AVPLAY_CheckFileName(record.path, plugin) == 0;
 
-    GPSSAVEFILE_HANDLE track = 0;
-    if (GPSSAVEFILE_OpenSave(kind == Kind::Kml ? GPSSAVEFILE_KIND_KML : GPSSAVEFILE_KIND_TEXT,
-                             wideOutput->c_str(), &track) != 0) {
-        return RecordingOpener::Fail("gps", output + ": cannot be written", kExitUnreadable);
-    }
+    // The recording is opened first: a recording that cannot be read leaves an existing file
+    // at the output as it was.
     AVPLAY_SEPARATION job = nullptr;
     const int opened = AVPLAY_OpenGPSDataSeparation(named ? plugin : nullptr, &record, channel,
                                                     password ? &entry : nullptr, &job);
+    GPSSAVEFILE_HANDLE track = 0;
+    if (opened == 0 &&
+        GPSSAVEFILE_OpenSave(kind == Kind::Kml ? GPSSAVEFILE_KIND_KML : GPSSAVEFILE_KIND_TEXT,
+                             wideOutput->c_str(), &track) != 0) {
+        AVPLAY_CloseSeparation(job);
+        return RecordingOpener::Fail("gps", output + ": cannot be written", kExitUnreadable);
+    }
     if (opened != 0) {
-        GPSSAVEFILE_CloseSave(track);
-        std::remove(output.c_str());
         return opened == 2 ? RecordingOpener::Fail("gps", recording + ": wrong password",
                                                    kExitWrongPassword)
                            : RecordingOpener::Fail(
