@@ -9,6 +9,7 @@
 
 #include "ExitCode.h"
 #include "KinemaSession.h"
+#include "OpenFailure.h"
 #include "RecordingOpener.h"
 #include "avplay.h"
 #include "common/WideText.h"
@@ -68,19 +69,13 @@ class TrackSink {
 
 }  // namespace
 
-int GpsExport::Run(const std::string& recording, int channel,
-                   const std::optional<std::string>& password, Kind kind,
+int GpsExport::Run(const std::string& recording, int channel, PasswordSource& password, Kind kind,
                    const std::string& output) {
     FileRecord record{};
     if (recording.size() >= sizeof(record.path)) {
         return RecordingOpener::Fail("gps", recording + ": path too long", kExitUnreadable);
     }
     std::memcpy(record.path, recording.c_str(), recording.size() + 1);
-    PasswordEntry entry{};
-    if (password) {
-        std::memcpy(entry.password, password->data(),
-                    std::min(password->size(), sizeof(entry.password)));
-    }
     const std::optional<std::wstring> wideOutput = tv::Utf8ToWide(output);
     if (!wideOutput || wideOutput->empty()) {
         return RecordingOpener::Fail("gps", "no usable output path", kExitUsage);
@@ -96,16 +91,13 @@ int GpsExport::Run(const std::string& recording, int channel,
         return RecordingOpener::Fail("gps", output + ": cannot be written", kExitUnreadable);
     }
     AVPLAY_SEPARATION job = nullptr;
+    // The job checks the password whether or not a list is given.
     const int opened = AVPLAY_OpenGPSDataSeparation(named ? plugin : nullptr, &record, channel,
-                                                    password ? &entry : nullptr, &job);
+                                                    password.List(), &job);
     if (opened != 0) {
         GPSSAVEFILE_CloseSave(track);
         std::remove(output.c_str());
-        return opened == 2 ? RecordingOpener::Fail("gps", recording + ": wrong password",
-                                                   kExitWrongPassword)
-                           : RecordingOpener::Fail(
-                                 "gps", recording + ": not a recording the plug-in can read",
-                                 kExitUnreadable);
+        return OpenFailure::Report("gps", {recording}, opened, password);
     }
 
     TrackSink sink(track);

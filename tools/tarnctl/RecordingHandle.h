@@ -16,8 +16,12 @@ class RecordingHandle {
     RecordingHandle(const RecordingHandle&) = delete;
     RecordingHandle& operator=(const RecordingHandle&) = delete;
 
-    // Opens path for channel; with a password the plug-in checks it (result 2 when wrong),
-    // without one a protected recording opens unchecked. Returns the plug-in's result.
+    // Opens path for channel with the plug-in's arguments: with check set, a protected
+    // recording opens only with a matching password in the list (2 otherwise); without it the
+    // open is for information only. Returns the plug-in's result.
+    int Open(const std::string& path, int channel, PasswordEntry* passwords, int32_t count,
+             int32_t check);
+    // The same with one password given as text (checked) or none (information only).
     int Open(const std::string& path, int channel, const std::optional<std::string>& password);
     void Close();
 
