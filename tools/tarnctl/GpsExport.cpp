@@ -11,6 +11,7 @@
 #include "KinemaSession.h"
 #include "OpenFailure.h"
 #include "RecordingOpener.h"
+#include "StagedOutput.h"
 #include "avplay.h"
 #include "common/WideText.h"
 #include "gpsfile/CRmcSentence.h"
@@ -76,7 +77,15 @@ int GpsExport::Run(const std::string& recording, int channel, PasswordSource& pa
         return RecordingOpener::Fail("gps", recording + ": path too long", kExitUnreadable);
     }
     std::memcpy(record.path, recording.c_str(), recording.size() + 1);
-    const std::optional<std::wstring> wideOutput = tv::Utf8ToWide(output);
+    // The track goes into a file of its own first: an export that fails leaves the target as it
+    // was.
+    StagedOutput staged(output);
+    std::string reason;
+    if (!staged.Create(reason)) {
+        return RecordingOpener::Fail("gps", output + ": cannot be written: " + reason,
+                                     kExitUnreadable);
+    }
+    const std::optional<std::wstring> wideOutput = tv::Utf8ToWide(staged.Path());
     if (!wideOutput || wideOutput->empty()) {
         return RecordingOpener::Fail("gps", "no usable output path", kExitUsage);
     }
@@ -96,7 +105,6 @@ int GpsExport::Run(const std::string& recording, int channel, PasswordSource& pa
                                                     password.List(), &job);
     if (opened != 0) {
         GPSSAVEFILE_CloseSave(track);
-        std::remove(output.c_str());
         return OpenFailure::Report("gps", {recording}, opened, password);
     }
 
@@ -112,6 +120,10 @@ int GpsExport::Run(const std::string& recording, int channel, PasswordSource& pa
     AVPLAY_CloseSeparation(job);
     if (GPSSAVEFILE_CloseSave(track) != 0) {
         return RecordingOpener::Fail("gps", output + ": writing failed", kExitUnreadable);
+    }
+    if (!staged.Commit(reason)) {
+        return RecordingOpener::Fail("gps", output + ": cannot be written: " + reason,
+                                     kExitUnreadable);
     }
     std::printf("%zu position%s written to %s\n", written, written == 1 ? "" : "s", output.c_str());
     return kExitOk;

@@ -282,6 +282,21 @@ TEST_F(TarnctlTest, GpsExportReadsBackInOtherTools) {
     Result r = Run("gps --password 0000 --kml " + out + " " + locked);
     EXPECT_EQ(r.code, 2) << r.err;
     EXPECT_FALSE(std::filesystem::exists(out));
+    // A failed export leaves a file that was there, and nothing beside it.
+    const std::filesystem::path kept = root_ / "kept" / "track.kml";
+    std::filesystem::create_directories(kept.parent_path());
+    std::ofstream(kept) << "an earlier track";
+    for (const std::string& arguments :
+         {"--kml " + kept.string() + " " + locked,
+          "--password 2718 --kml " + kept.string() + " " + (root_ / "garbage.avi").string()}) {
+        r = Run("gps " + arguments);
+        EXPECT_NE(r.code, 0) << arguments;
+        std::ifstream in(kept);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "an earlier track");
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(kept.parent_path()),
+                                std::filesystem::directory_iterator()),
+                  1);
+    }
     r = Run("gps --kml a.kml --nmea a.txt " + locked);
     EXPECT_EQ(r.code, 3) << r.err;
     r = Run("gps --password 2718 --kml " + (root_ / "no/such/folder.kml").string() + " " + locked);
