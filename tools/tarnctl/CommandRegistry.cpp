@@ -28,7 +28,9 @@ std::string CommandRegistry::Help() const {
         text += command->Synopsis();
         text += "\n";
     }
-    text += "\nEvery command but snapshot, play and track takes --json for output to scripts.\n";
+    text +=
+        "\nEvery command but snapshot, play and the GPS export takes --json for output to "
+        "scripts.\n";
     text += PasswordSource::Help();
     text +=
         "Exit codes: 0 done, 1 unreadable input (the message names the file and the reason),\n"

@@ -56,8 +56,9 @@ const char* PasswordSource::Help() {
     return "Protected recordings: the password comes from --password-file FILE (its first line),\n"
            "else from --password P (other users see it in the process list), else from the\n"
            "environment variable TARNVIEW_PASSWORD, else from a prompt without echo when standard\n"
-           "input is a terminal. A recording holds at most 8 bytes of password; a longer one is\n"
-           "refused. info shows a protected recording's header without its password.\n";
+           "input is a terminal; not both options at once. A recording holds at most 8 bytes of\n"
+           "password; a longer one is refused. info shows a protected recording's header without\n"
+           "its password and says whether the one given opens it.\n";
 }
 
 int PasswordSource::Resolve(const std::string& command, const Arguments& args) {
