@@ -381,7 +381,7 @@ TEST_F(TarnctlTest, ProtectedRecordingOpensOnlyWithItsPassword) {
 TEST_F(TarnctlTest, PasswordSources) {
     const std::string locked = Card("20260315_1/1_20260315-101000_1025h.avi");
     auto file = [](const std::string& name, const std::string& text) {
-        const std::string path = (root_ / name).string();
+        std::string path = (root_ / name).string();
         std::ofstream(path, std::ios::binary) << text;
         return path;
     };
