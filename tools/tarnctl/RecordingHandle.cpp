@@ -1,6 +1,5 @@
 #include "RecordingHandle.h"
 
-#include <algorithm>
 #include <cstring>
 
 namespace tarnctl {
@@ -23,16 +22,6 @@ int RecordingHandle::Open(const std::string& path, int channel, PasswordEntry* p
         handle_ = opened;
     }
     return result;
-}
-
-int RecordingHandle::Open(const std::string& path, int channel,
-                          const std::optional<std::string>& password) {
-    PasswordEntry entry{};
-    if (password) {
-        std::memcpy(entry.password, password->data(),
-                    std::min(password->size(), sizeof entry.password));
-    }
-    return Open(path, channel, password ? &entry : nullptr, password ? 1 : 0, password ? 1 : 0);
 }
 
 void RecordingHandle::Close() {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 
 #include "avfile.h"
@@ -21,8 +20,6 @@ class RecordingHandle {
     // open is for information only. Returns the plug-in's result.
     int Open(const std::string& path, int channel, PasswordEntry* passwords, int32_t count,
              int32_t check);
-    // The same with one password given as text (checked) or none (information only).
-    int Open(const std::string& path, int channel, const std::optional<std::string>& password);
     void Close();
 
     AVFILE_HANDLE Handle() const { return handle_; }

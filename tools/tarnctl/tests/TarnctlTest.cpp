@@ -311,6 +311,7 @@ TEST_F(TarnctlTest, ProtectedRecordingOpensOnlyWithItsPassword) {
     const std::string locked = Card("20260315_1/1_20260315-101000_1025h.avi");
     const std::string shot = (root_ / "locked.bmp").string();
     const std::string track = (root_ / "locked.kml").string();
+    const std::string avi = (root_ / "locked.avi").string();
     struct Command {
         std::string arguments;  // before the password and the file
         std::string output;     // the file it writes, if any
@@ -323,6 +324,8 @@ TEST_F(TarnctlTest, ProtectedRecordingOpensOnlyWithItsPassword) {
         {"frames", "", "  key"},
         {"gps", "", "2026-03-15 10:10:0"},
         {"gps --kml " + track, track, "written to"},
+        {"convert --out " + avi, avi, ""},
+        {"convert --mode mosaic --to 2000 --out " + avi, avi, ""},
     };
     struct Password {
         std::string option;
