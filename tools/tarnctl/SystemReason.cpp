@@ -19,14 +19,18 @@ std::string SystemReason::Text(int error) {
 }
 
 std::string SystemReason::Of(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without blocking: a named pipe must not wait here for a writer.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         return Text(errno);
     }
     struct stat status {};
-    const bool folder = ::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode);
+    const bool known = ::fstat(fd, &status) == 0;
     ::close(fd);
-    return folder ? "is a folder" : "";
+    if (known && S_ISDIR(status.st_mode)) {
+        return "is a folder";
+    }
+    return known && S_ISREG(status.st_mode) ? "" : "is not a regular file";
 }
 
 }  // namespace tarnctl

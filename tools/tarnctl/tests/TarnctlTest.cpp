@@ -3,6 +3,7 @@
 
 #include <poll.h>
 #include <pty.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -133,6 +134,8 @@ class TarnctlTest : public ::testing::Test {
 std::filesystem::path TarnctlTest::root_;
 
 TEST_F(TarnctlTest, ExitCodesAndMessages) {
+    // A named pipe is refused at once, not waited on.
+    ::mkfifo((root_ / "pipe.avi").c_str(), 0600);
     struct Case {
         std::string arguments;
         int code;
@@ -152,6 +155,8 @@ TEST_F(TarnctlTest, ExitCodesAndMessages) {
         {"probe " + Card("missing.avi"), 1, Card("missing.avi") + ": no such file"},
         {"snapshot --out x.bmp " + Card("missing.avi"), 1, Card("missing.avi") + ": no such file"},
         {"play --window-less " + Card("missing.avi"), 1, Card("missing.avi") + ": no such file"},
+        {"info " + root_.string(), 1, root_.string() + ": is a folder"},
+        {"frames " + (root_ / "pipe.avi").string(), 1, "pipe.avi: is not a regular file"},
         {"probe " + (root_ / "garbage.avi").string(), 1,
          (root_ / "garbage.avi").string() + ": not a recording the plug-in can read"},
         {"frames --audio 9 " + locked, 3, "--audio"},
