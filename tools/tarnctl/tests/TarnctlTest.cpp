@@ -501,14 +501,18 @@ TEST_F(TarnctlTest, FailedSnapshotKeepsTheFileThatWasThere) {
             std::string arguments;
             int code;
             const char* message;
+            const char* prefix = "";
         };
         const Case failures[] = {
             {"--at 99 " + plain, 1, "no picture at 99 s"},
             {"--password 0000 " + locked, 2, "wrong password"},
             {Card("missing.avi"), 1, "no such file"},
+            // A disk that fills up during the write: files may not grow past 1 KiB, and the
+            // write fails instead of ending the process.
+            {"--at 2 " + plain, 1, "could not be written whole", "trap '' XFSZ; ulimit -f 1;"},
         };
         for (const Case& c : failures) {
-            const Result r = Run("snapshot --out " + out.string() + " " + c.arguments);
+            const Result r = Run("snapshot --out " + out.string() + " " + c.arguments, c.prefix);
             EXPECT_EQ(r.code, c.code) << c.arguments << "\n" << r.err;
             EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
             EXPECT_EQ(contents(out), "the picture taken before") << c.arguments;
