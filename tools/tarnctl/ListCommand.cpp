@@ -14,6 +14,7 @@
 #include "RecordingFiles.h"
 #include "RecordingOpener.h"
 #include "TimeFormat.h"
+#include "avfile.h"
 
 namespace tarnctl {
 
@@ -62,7 +63,8 @@ void WarnLeftOut(const std::string& folder, const std::vector<SearchResult>& res
     std::set<std::string> warned;
     for (const std::string& searchedFolder : searched) {
         for (const std::string& file : RecordingFiles::In(searchedFolder)) {
-            if (listed.count(file) > 0 || !warned.insert(file).second) {
+            if (listed.count(file) > 0 || !warned.insert(file).second ||
+                AVFILE_CheckFileName(file.c_str()) != 0) {
                 continue;
             }
             const std::string reason = OpenFailure::Reason(file);

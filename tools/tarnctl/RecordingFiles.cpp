@@ -4,8 +4,6 @@
 #include <filesystem>
 #include <system_error>
 
-#include "avfile.h"
-
 namespace tarnctl {
 
 namespace {
@@ -39,10 +37,10 @@ void Walk(const std::filesystem::path& folder, int depth, std::vector<std::strin
             }
             continue;
         }
-        const std::string path = entry.path().lexically_normal().string();
-        if (!name.empty() && name[0] >= '1' && name[0] <= '8' &&
-            AVFILE_CheckFileName(path.c_str()) == 0) {
-            files.push_back(path);
+        // The plug-in's own name test is left to the caller: it logs every call.
+        if (name.size() > 4 && name[0] >= '1' && name[0] <= '8' && name[1] == '_' &&
+            SameName(name.substr(name.size() - 4), ".avi")) {
+            files.push_back(entry.path().lexically_normal().string());
         }
     }
 }
