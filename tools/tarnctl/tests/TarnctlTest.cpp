@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -302,6 +303,12 @@ TEST_F(TarnctlTest, GpsExportReadsBackInOtherTools) {
                                 std::filesystem::directory_iterator()),
                   1);
     }
+    // A refused export leaves an older file at the output as it was.
+    std::ofstream(out) << "an older track";
+    r = Run("gps --password 0000 --kml " + out + " " + locked);
+    EXPECT_EQ(r.code, 2) << r.err;
+    std::ifstream older(out);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(older), {}), "an older track");
     r = Run("gps --kml a.kml --nmea a.txt " + locked);
     EXPECT_EQ(r.code, 3) << r.err;
     r = Run("gps --password 2718 --kml " + (root_ / "no/such/folder.kml").string() + " " + locked);
