@@ -21,8 +21,11 @@
 #include "ExitCode.h"
 #include "JsonWriter.h"
 #include "KinemaSession.h"
+#include "OpenFailure.h"
+#include "PasswordSource.h"
 #include "RecordingHandle.h"
 #include "RecordingOpener.h"
+#include "SystemReason.h"
 #include "avplay.h"
 
 namespace tarnctl {
@@ -121,8 +124,10 @@ class InterruptGuard {
 
 int ConvertCommand::Run(const std::vector<std::string>& args) {
     std::string error;
-    const auto parsed = Arguments::Parse(
-        args, {"--json"}, {"--from", "--to", "--mode", "--audio", "--out", "--password"}, error);
+    std::vector<std::string> values = {"--from", "--to", "--mode", "--audio", "--out"};
+    values.insert(values.end(), PasswordSource::ValueOptions().begin(),
+                  PasswordSource::ValueOptions().end());
+    const auto parsed = Arguments::Parse(args, {"--json"}, values, error);
     if (!parsed) {
         return RecordingOpener::Fail("convert", error, kExitUsage);
     }
@@ -150,14 +155,16 @@ int ConvertCommand::Run(const std::vector<std::string>& args) {
     if (!error.empty()) {
         return RecordingOpener::Fail("convert", error, kExitUsage);
     }
-    const std::optional<std::string> password = parsed->Value("--password");
+    PasswordSource password;
+    if (const int code = password.Resolve("convert", *parsed); code != kExitOk) {
+        return code;
+    }
 
     std::vector<FileRecord> records(files.size());
     std::vector<int32_t> channels(files.size());
     for (size_t i = 0; i < files.size(); ++i) {
-        std::error_code fsError;
-        if (!std::filesystem::is_regular_file(files[i], fsError)) {
-            return RecordingOpener::Fail("convert", files[i] + ": no such file", kExitUnreadable);
+        if (const std::string reason = SystemReason::Of(files[i]); !reason.empty()) {
+            return RecordingOpener::Fail("convert", files[i] + ": " + reason, kExitUnreadable);
         }
         if (files[i].size() >= AVFILE_KIND_BYTE) {
             return RecordingOpener::Fail("convert", files[i] + ": path too long", kExitUsage);
@@ -170,10 +177,11 @@ int ConvertCommand::Run(const std::vector<std::string>& args) {
     PeriodTimes period;
     for (size_t i = 0; i < files.size(); ++i) {
         RecordingHandle handle;
-        if (const int result = handle.Open(files[i], channels[i], password); result != 0) {
-            return RecordingOpener::Fail(
-                "convert", files[i] + (result == 2 ? ": wrong password" : ": not readable"),
-                result == 2 ? kExitWrongPassword : kExitUnreadable);
+        const int result = password.Open(files[i], [&](PasswordEntry* list, int32_t count) {
+            return handle.Open(files[i], channels[i], list, count, 1);
+        });
+        if (result != 0) {
+            return OpenFailure::Report("convert", {files[i]}, result, password);
         }
         RecordFileInfo info{};
         AVFILE_FEGetFileInfo(handle.Handle(), &info);
@@ -219,23 +227,25 @@ int ConvertCommand::Run(const std::vector<std::string>& args) {
     // do.
     char plugin[AVFILE_PATH_SIZE] = {};
     const bool named = AVPLAY_CheckFileName(files[0].c_str(), plugin) == 0;
-    PasswordEntry entry{};
-    if (password) {
-        std::memcpy(entry.password, password->c_str(),
-                    std::min(password->size(), sizeof entry.password));
-    }
     std::vector<int32_t> widths(files.size());
     std::vector<int32_t> heights(files.size());
     AVPLAY_CONVERT job = nullptr;
-    const int32_t opened =
-        AVPLAY_OpenConvert(named ? plugin : nullptr, records.data(), channels.data(),
-                           static_cast<int32_t>(files.size()), mode == "mosaic" ? 1 : 0,
-                           audio ? static_cast<int32_t>(*audio) : 0, password ? &entry : nullptr,
-                           password ? 1 : 0, widths.data(), heights.data(), &job);
-    if (opened == 2) {
-        return RecordingOpener::Fail("convert", "wrong password", kExitWrongPassword);
-    }
+    // The job checks the password of every file, also without a list.
+    const int opened = password.Open(files[0], [&](PasswordEntry* list, int32_t count) {
+        return AVPLAY_OpenConvert(named ? plugin : nullptr, records.data(), channels.data(),
+                                  static_cast<int32_t>(files.size()), mode == "mosaic" ? 1 : 0,
+                                  audio ? static_cast<int32_t>(*audio) : 0, list, count,
+                                  widths.data(), heights.data(), &job);
+    });
     if (opened != 0) {
+        // A password, or a file that does not open on its own, is named; else the files do not
+        // go together.
+        if (opened == 2 || opened == PasswordSource::kRefused ||
+            std::any_of(files.begin(), files.end(), [](const std::string& file) {
+                return !OpenFailure::Reason(file).empty();
+            })) {
+            return OpenFailure::Report("convert", files, opened, password);
+        }
         return RecordingOpener::Fail(
             "convert",
             mode == "mosaic" ? "cannot open the files as one mosaic" : "cannot open the files",

@@ -9,7 +9,9 @@
 
 #include "ExitCode.h"
 #include "KinemaSession.h"
+#include "OpenFailure.h"
 #include "RecordingOpener.h"
+#include "StagedOutput.h"
 #include "avplay.h"
 #include "common/WideText.h"
 #include "gpsfile/CRmcSentence.h"
@@ -68,20 +70,22 @@ class TrackSink {
 
 }  // namespace
 
-int GpsExport::Run(const std::string& recording, int channel,
-                   const std::optional<std::string>& password, Kind kind,
+int GpsExport::Run(const std::string& recording, int channel, PasswordSource& password, Kind kind,
                    const std::string& output) {
     FileRecord record{};
     if (recording.size() >= sizeof(record.path)) {
         return RecordingOpener::Fail("gps", recording + ": path too long", kExitUnreadable);
     }
     std::memcpy(record.path, recording.c_str(), recording.size() + 1);
-    PasswordEntry entry{};
-    if (password) {
-        std::memcpy(entry.password, password->data(),
-                    std::min(password->size(), sizeof(entry.password)));
+    // The track goes into a file of its own first: an export that fails leaves the target as it
+    // was.
+    StagedOutput staged(output);
+    std::string reason;
+    if (!staged.Create(reason)) {
+        return RecordingOpener::Fail("gps", output + ": cannot be written: " + reason,
+                                     kExitUnreadable);
     }
-    const std::optional<std::wstring> wideOutput = tv::Utf8ToWide(output);
+    const std::optional<std::wstring> wideOutput = tv::Utf8ToWide(staged.Path());
     if (!wideOutput || wideOutput->empty()) {
         return RecordingOpener::Fail("gps", "no usable output path", kExitUsage);
     }
@@ -90,24 +94,18 @@ int GpsExport::Run(const std::string& recording, int channel,
     char plugin[260] = {};
     const bool named = AVPLAY_CheckFileName(record.path, plugin) == 0;
 
-    // The recording is opened first: a recording that cannot be read leaves an existing file
-    // at the output as it was.
-    AVPLAY_SEPARATION job = nullptr;
-    const int opened = AVPLAY_OpenGPSDataSeparation(named ? plugin : nullptr, &record, channel,
-                                                    password ? &entry : nullptr, &job);
     GPSSAVEFILE_HANDLE track = 0;
-    if (opened == 0 &&
-        GPSSAVEFILE_OpenSave(kind == Kind::Kml ? GPSSAVEFILE_KIND_KML : GPSSAVEFILE_KIND_TEXT,
+    if (GPSSAVEFILE_OpenSave(kind == Kind::Kml ? GPSSAVEFILE_KIND_KML : GPSSAVEFILE_KIND_TEXT,
                              wideOutput->c_str(), &track) != 0) {
-        AVPLAY_CloseSeparation(job);
         return RecordingOpener::Fail("gps", output + ": cannot be written", kExitUnreadable);
     }
+    AVPLAY_SEPARATION job = nullptr;
+    // The job checks the password whether or not a list is given.
+    const int opened = AVPLAY_OpenGPSDataSeparation(named ? plugin : nullptr, &record, channel,
+                                                    password.List(), &job);
     if (opened != 0) {
-        return opened == 2 ? RecordingOpener::Fail("gps", recording + ": wrong password",
-                                                   kExitWrongPassword)
-                           : RecordingOpener::Fail(
-                                 "gps", recording + ": not a recording the plug-in can read",
-                                 kExitUnreadable);
+        GPSSAVEFILE_CloseSave(track);
+        return OpenFailure::Report("gps", {recording}, opened, password);
     }
 
     TrackSink sink(track);
@@ -122,6 +120,10 @@ int GpsExport::Run(const std::string& recording, int channel,
     AVPLAY_CloseSeparation(job);
     if (GPSSAVEFILE_CloseSave(track) != 0) {
         return RecordingOpener::Fail("gps", output + ": writing failed", kExitUnreadable);
+    }
+    if (!staged.Commit(reason)) {
+        return RecordingOpener::Fail("gps", output + ": cannot be written: " + reason,
+                                     kExitUnreadable);
     }
     std::printf("%zu position%s written to %s\n", written, written == 1 ? "" : "s", output.c_str());
     return kExitOk;
