@@ -130,18 +130,13 @@ int SnapshotCommand::Run(const std::vector<std::string>& args) {
         return RecordingOpener::Fail(kName, *out + ": cannot be written: " + error,
                                      kExitUnreadable);
     }
-    if (jpeg) {
-        AVPLAY_CaptureJPEG(group.Get(), ch, staged.Path().c_str());
-    } else {
-        AVPLAY_CaptureBMP(group.Get(), ch, staged.Path().c_str());
-    }
-    if (!staged.Written()) {
-        return RecordingOpener::Fail(
-            kName, path + ": no picture at " + std::to_string(at.value_or(0)) + " s",
-            kExitUnreadable);
-    }
-    if (!CompletePicture(staged.Path(), jpeg)) {
-        return RecordingOpener::Fail(kName, *out + ": the picture could not be written whole",
+    const int captured = jpeg ? AVPLAY_CaptureJPEG(group.Get(), ch, staged.Path().c_str())
+                              : AVPLAY_CaptureBMP(group.Get(), ch, staged.Path().c_str());
+    // The library does not say which of the two it was.
+    if (captured != 0 || !CompletePicture(staged.Path(), jpeg)) {
+        return RecordingOpener::Fail(kName,
+                                     path + ": no picture at " + std::to_string(at.value_or(0)) +
+                                         " s, or it could not be written whole to " + *out,
                                      kExitUnreadable);
     }
     if (!staged.Commit(error)) {

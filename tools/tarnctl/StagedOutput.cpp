@@ -66,11 +66,6 @@ bool StagedOutput::Create(std::string& reason) {
     return true;
 }
 
-bool StagedOutput::Written() const {
-    struct stat status {};
-    return !staged_.empty() && ::stat(staged_.c_str(), &status) == 0 && status.st_size > 0;
-}
-
 bool StagedOutput::Commit(std::string& reason) {
     if (staged_.empty() || std::rename(staged_.c_str(), target_.c_str()) != 0) {
         reason = staged_.empty() ? "nothing was written" : SystemReason::Text(errno);

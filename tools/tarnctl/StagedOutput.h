@@ -18,8 +18,6 @@ class StagedOutput {
     // it exists. False, with the system's reason, when the folder does not take it.
     bool Create(std::string& reason);
     const std::string& Path() const { return staged_; }
-    // Whether something has been written into the staged file.
-    bool Written() const;
     // Renames the staged file over the target. False, with the reason, when that fails.
     bool Commit(std::string& reason);
 
