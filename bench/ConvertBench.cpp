@@ -95,7 +95,8 @@ struct Done {
     std::condition_variable cv;
     bool finished = false;
     static void Callback(int32_t state, int32_t /*ms*/, void* user) {
-        if (state != 1) {
+        // A failed conversion ends the job as well.
+        if (state == AVPLAY_CONVERT_RUNNING) {
             return;
         }
         auto* self = static_cast<Done*>(user);
@@ -132,7 +133,9 @@ Timing TimeConversion(const std::vector<fs::path>& files, bool mosaic, int lengt
         std::unique_lock lock(done.mutex);
         done.cv.wait(lock, [&] { return done.finished; });
     }
-    AVPLAY_CloseConvert(job);
+    if (AVPLAY_CloseConvert(job) != 0) {
+        return {};
+    }
     return {Seconds(Clock::now() - start), CpuSeconds(RUSAGE_SELF) - cpu};
 }
 

@@ -23,6 +23,8 @@ class UniqueFd {
     UniqueFd& operator=(const UniqueFd&) = delete;
 
     int Get() const { return fd_; }
+    // Gives up ownership without closing.
+    int Release() { return std::exchange(fd_, -1); }
     bool Valid() const { return fd_ >= 0; }
     void Reset(int fd = -1) {
         if (fd_ >= 0) {

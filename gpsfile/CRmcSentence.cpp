@@ -18,8 +18,9 @@ constexpr double kKnotsPerMph = 0.868976241900648;
 constexpr double kKmhHundredthsPerKnot = 185.2;
 constexpr int kSpeedUnitMph = 2;
 
-// ",ddmm.mmmmmmmmm,H" from signed decimal degrees.
-std::string Coordinate(double degrees, char positive, char negative) {
+// ",ddmm.mmmmmmmmm,H" from signed decimal degrees, the degrees degreeDigits wide (2 for a
+// latitude, 3 for a longitude) with zeros in front, as NMEA fixes them.
+std::string Coordinate(double degrees, int degreeDigits, char positive, char negative) {
     double whole = std::trunc(degrees);
     double value = whole * 100 + (degrees - whole) * 60 + 0.0;  // + 0.0 turns -0 into 0
     char hemisphere = positive;
@@ -27,7 +28,13 @@ std::string Coordinate(double degrees, char positive, char negative) {
         value = -value;
         hemisphere = negative;
     }
-    return "," + FixedNumber(value, 9) + "," + hemisphere;
+    std::string number = FixedNumber(value, 9);
+    const size_t point = number.find('.');
+    const size_t wanted = static_cast<size_t>(degreeDigits) + 2;
+    if (point != std::string::npos && point < wanted) {
+        number.insert(0, wanted - point, '0');
+    }
+    return "," + number + "," + hemisphere;
 }
 
 std::string TwoDigits(int a, int b, int c) {
@@ -100,8 +107,8 @@ std::string CRmcSentence::Format(const _tagAVFILEGPSInfo_S& record, int64_t time
     body += hasTime ? TwoDigits(calendar.tm_hour, calendar.tm_min, calendar.tm_sec) : ",";
     body += record.valid != 0 && hasPosition ? ",A" : ",V";
     if (hasPosition) {
-        body += Coordinate(record.latitude, 'N', 'S');
-        body += Coordinate(record.longitude, 'E', 'W');
+        body += Coordinate(record.latitude, 2, 'N', 'S');
+        body += Coordinate(record.longitude, 3, 'E', 'W');
     } else {
         body += ",,,,";
     }

@@ -1,5 +1,9 @@
 #include "gpsfile/CTrackWriter.h"
 
+#include <unistd.h>
+
+#include <cstdio>
+
 #include "gpsfile/CKmlText.h"
 #include "gpsfile/CRmcSentence.h"
 #include "gpssavefile.h"
@@ -7,11 +11,19 @@
 namespace tv {
 
 std::unique_ptr<CTrackWriter> CTrackWriter::Create(int kind, const std::string& path) {
-    FilePtr file(std::fopen(path.c_str(), "wb"));
-    if (!file) {
+    auto writer = std::make_unique<CTrackWriter>(Key{}, kind);
+    if (!writer->target_.Open(path)) {
         return nullptr;
     }
-    auto writer = std::make_unique<CTrackWriter>(Key{}, kind, std::move(file));
+    // The stream gets a descriptor of its own; the private file keeps its own for the rename.
+    const int fd = ::dup(writer->target_.Fd());
+    writer->file_.reset(fd >= 0 ? ::fdopen(fd, "wb") : nullptr);
+    if (!writer->file_) {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        return nullptr;
+    }
     if (writer->IsKml() &&
         !(writer->Write(CKmlText::Header()) && std::fflush(writer->file_.get()) == 0)) {
         return nullptr;
@@ -57,7 +69,11 @@ bool CTrackWriter::Finish() {
     }
     bool flushed = std::fflush(file_.get()) == 0;
     bool closed = std::fclose(file_.release()) == 0;  // NOLINT(cppcoreguidelines-owning-memory)
-    return !failed_ && flushed && closed;
+    if (failed_ || !flushed || !closed) {
+        target_.Discard();
+        return false;
+    }
+    return target_.Commit();
 }
 
 }  // namespace tv

@@ -29,7 +29,15 @@ typedef void* AVPLAY_SEPARATION;
 typedef void (*AVPLAY_EndCallback)(int32_t channel, void* user);
 typedef void (*AVPLAY_InfoFrameCallback)(int32_t channel, const char* data, int32_t length,
                                          uint32_t timeLow, uint32_t timeHigh, void* user);
+/* Conversion progress: state AVPLAY_CONVERT_RUNNING with the time converted so far (ms from the
+ * start of the recording), AVPLAY_CONVERT_FINISHED once the range is converted and the file
+ * completed, or AVPLAY_CONVERT_FAILED when a write failed (disk full, I/O error): the job has
+ * ended, the file is not completed and whatever the output path held before is left as it was;
+ * milliseconds then gives how far the conversion had come. */
 typedef void (*AVPLAY_ConvertCallback)(int32_t state, int32_t milliseconds, void* user);
+#define AVPLAY_CONVERT_RUNNING 0
+#define AVPLAY_CONVERT_FINISHED 1
+#define AVPLAY_CONVERT_FAILED 2
 typedef void (*AVPLAY_SeparationFrameCallback)(int32_t frameType, const char* data, int32_t length,
                                                uint32_t timeLow, uint32_t timeHigh, void* user);
 typedef void (*AVPLAY_SeparationMsgCallback)(int32_t message, int32_t param, void* user);
@@ -144,5 +152,11 @@ TV_API int32_t AVPLAY_SetConvertCallBack(AVPLAY_CONVERT job, void* user,
                                          AVPLAY_ConvertCallback callback);
 TV_API int32_t AVPLAY_StartConvert(AVPLAY_CONVERT job, int32_t startMs, int32_t endMs,
                                    const char* outputPath, int32_t flag);
+/* The output is written beside the output path under a private name and takes its place when
+ * complete. Start refuses (1) a range outside the recording and an output that is one of the
+ * recordings read, through any link. Stop and Close give 1 when the conversion failed. */
 TV_API int32_t AVPLAY_StopConvert(AVPLAY_CONVERT job);
 TV_API int32_t AVPLAY_CloseConvert(AVPLAY_CONVERT job);
+/* The system's error number (errno) of the write that ended the job's last conversion, 0 when
+ * none failed; asked once AVPLAY_StopConvert has returned. */
+TV_API int32_t AVPLAY_GetConvertError(AVPLAY_CONVERT job, int32_t* error);

@@ -70,6 +70,7 @@ void VideoStreamList(HeaderCursor& c, const AviVideoStreamInfo& video, double fr
     strh.handler = video.handler;
     strh.scale = kRateScale;
     strh.rate = RateOf(frameRate);
+    strh.start = video.start;
     strh.length = video.frames;
     strh.quality = -1;
     c.Tag("strh");
@@ -161,7 +162,10 @@ bool AviHeader::Build(const AviFileInfo& info, uint64_t moviEnd, uint64_t fileLe
     AviMainHeader avih{};
     avih.microSecPerFrame = MicroSecPerFrame(info.frameRate);
     avih.flags = kFlagInterleaved | (hasIndex ? kFlagHasIndex : 0);
-    avih.totalFrames = first.frames;
+    // Frames of the whole file: up to the end of the stream that ends last.
+    for (const AviVideoStreamInfo& video : info.video) {
+        avih.totalFrames = std::max(avih.totalFrames, video.start + video.frames);
+    }
     avih.streams = static_cast<uint32_t>(info.video.size() + 1);
     avih.width = first.width;
     avih.height = first.height;

@@ -15,6 +15,7 @@ struct AviVideoStreamInfo {
     uint32_t height = 0;
     FourCC handler = 0;
     uint32_t frames = 0;  // chunks written for the stream
+    uint32_t start = 0;   // frames of the file before the stream's first chunk
 };
 
 // The PCM audio track.

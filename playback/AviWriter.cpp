@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 
 namespace tv {
@@ -19,24 +20,40 @@ AviWriter::~AviWriter() = default;
 
 bool AviWriter::Create(const std::string& path) {
     Abandon();
-    fd_.Reset(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666));
-    if (!fd_.Valid()) {
-        return false;
-    }
     buffered_ = 0;
     length_ = 0;
-    failed_ = false;
+    error_ = 0;
     index_.clear();
     counts_.clear();
     refused_ = 0;
+    if (!file_.Open(path)) {
+        return Fail(file_.Error());
+    }
     const AviHeader::Bytes room{};
-    if (!WriteBehind::WriteAt(fd_.Get(), room.data(), room.size(), 0) ||
-        !writeBehind_.Start(fd_.Get(), room.size())) {
-        fd_.Reset();
+    int error = 0;
+    if (!WriteBehind::WriteAt(file_.Fd(), room.data(), room.size(), 0, &error)) {
+        Fail(error);
+        Abandon();
+        return false;
+    }
+    if (!writeBehind_.Start(file_.Fd(), room.size())) {
+        Fail(ENOMEM);
+        Abandon();
         return false;
     }
     length_ = room.size();
     return true;
+}
+
+bool AviWriter::Fail(int error) {
+    if (error_ == 0) {
+        error_ = error != 0 ? error : EIO;
+    }
+    return false;
+}
+
+int AviWriter::Error() {
+    return error_ != 0 ? error_ : writeBehind_.Error();
 }
 
 bool AviWriter::Fits(uint64_t fileLength, uint64_t dataLength, uint64_t entries, uint64_t limit) {
@@ -44,7 +61,7 @@ bool AviWriter::Fits(uint64_t fileLength, uint64_t dataLength, uint64_t entries,
 }
 
 bool AviWriter::WriteChunk(FourCC tag, const void* data, uint32_t length, uint32_t flags) {
-    if (!IsOpen() || failed_ || (data == nullptr && length > 0)) {
+    if (!IsOpen() || error_ != 0 || (data == nullptr && length > 0)) {
         return false;
     }
     if (!Fits(length_, length, index_.size(), sizeLimit_)) {
@@ -56,8 +73,7 @@ bool AviWriter::WriteChunk(FourCC tag, const void* data, uint32_t length, uint32
     const uint8_t pad = 0;
     if (!Append(header, sizeof header) || !Append(data, length) ||
         ((length & 1) != 0 && !Append(&pad, 1))) {
-        failed_ = true;
-        return false;
+        return Fail(writeBehind_.Error());
     }
     index_.push_back({tag, flags, static_cast<uint32_t>(offset), length});
     TagCount& count = counts_[tag];
@@ -73,30 +89,33 @@ bool AviWriter::Complete(const AviFileInfo& info) {
     const uint64_t moviEnd = length_;
     const uint32_t indexBytes = static_cast<uint32_t>(index_.size() * kIndexEntrySize);
     const uint32_t indexHeader[2] = {MakeFourCC("idx1"), indexBytes};
-    bool hasIndex =
-        !failed_ && Append(indexHeader, sizeof indexHeader) && Append(index_.data(), indexBytes);
-    if (!hasIndex) {
-        // A partial index is worse than none: go back to the end of the frames.
-        buffered_ = 0;
-        length_ = moviEnd;
-    }
-    bool ok = Flush();
+    bool ok = error_ == 0 && Append(indexHeader, sizeof indexHeader) &&
+              Append(index_.data(), indexBytes) && Flush();
     ok = writeBehind_.Stop() && ok;
+    if (!ok) {
+        Fail(writeBehind_.Error());
+        Abandon();
+        return false;
+    }
     AviHeader::Bytes header{};
-    ok = AviHeader::Build(info, moviEnd, length_, hasIndex, &header) &&
-         WriteBehind::WriteAt(fd_.Get(), header.data(), header.size(), 0) && ok;
-    // An older, longer file at the path must not leave its tail behind the index.
-    ok = ::ftruncate(fd_.Get(), static_cast<off_t>(length_)) == 0 && ok;
-    fd_.Reset();
-    return ok && hasIndex;
+    int error = 0;
+    if (!AviHeader::Build(info, moviEnd, length_, true, &header)) {
+        Fail(EINVAL);
+    } else if (!WriteBehind::WriteAt(file_.Fd(), header.data(), header.size(), 0, &error)) {
+        Fail(error);
+    } else if (!file_.Commit()) {
+        Fail(file_.Error());
+    }
+    if (error_ != 0) {
+        Abandon();
+        return false;
+    }
+    return true;
 }
 
 void AviWriter::Abandon() {
-    if (IsOpen()) {
-        Flush();
-        writeBehind_.Stop();
-        fd_.Reset();
-    }
+    writeBehind_.Stop();
+    file_.Discard();
     buffered_ = 0;
 }
 

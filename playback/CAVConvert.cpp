@@ -1,11 +1,13 @@
 #include "playback/CAVConvert.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <mutex>
 #include <thread>
 
 #include "common/DebugOut.h"
+#include "common/DiagLog.h"
 #include "playback/AviWriter.h"
 #include "playback/CAVFile.h"
 
@@ -59,8 +61,22 @@ int CAVConvert::Start(int32_t startMs, int32_t endMs, const char* path, int32_t 
     if (writer_ || !source_.IsOpen() || path == nullptr) {
         return 1;
     }
+    // A range outside the recording would convert from wherever the readers happen to be.
+    const int64_t length = source_.LengthMs();
+    if (startMs < 0 || endMs <= startMs || (length > 0 && startMs >= length)) {
+        TV_LOG(2, "CAVConvert::Start --- range %d..%d outside the recording of %lld ms", startMs,
+               endMs, static_cast<long long>(length));
+        return 1;
+    }
+    if (source_.IsInput(path)) {
+        TV_LOG(2, "CAVConvert::Start --- %s is one of the recordings converted", path);
+        return 1;
+    }
     auto writer = std::make_unique<AviWriter>();
+    failed_ = false;
+    error_ = 0;
     if (!writer->Create(path)) {
+        error_ = writer->Error();
         return 1;
     }
     writer_ = std::move(writer);
@@ -78,7 +94,9 @@ int CAVConvert::Start(int32_t startMs, int32_t endMs, const char* path, int32_t 
     source_.Begin(writer_.get());
     source_.Position(startMs, endMs);
     if (!CThreadBase::Start()) {
-        StopConvert();
+        writer_->Abandon();
+        writer_.reset();
+        audio_.End();
         return 1;
     }
     return 0;
@@ -88,15 +106,22 @@ uint32_t CAVConvert::ThreadBody() {
     DebugPrint("ConvertProcess Begin ");
     int32_t lastMs = 0;
     bool ended = false;
+    bool failed = false;
     for (uint32_t step = 0; !StopEvent().IsSet(); ++step) {
         CSrcData::StepResult result = source_.Step(&StopEvent());
         lastMs = result.ms;
+        // A write that failed (disk full, I/O error) ends the job: nothing after it could be
+        // completed into a valid file.
+        if (writer_->Failed()) {
+            failed = true;
+            break;
+        }
         if (result.ended) {
             ended = true;
             break;
         }
         if (step % kProgressSteps == 0) {
-            Report(0, result.ms);
+            Report(AVPLAY_CONVERT_RUNNING, result.ms);
         }
         // Other threads get their turn now and then; a sleep here would only hold up the
         // conversion.
@@ -104,12 +129,30 @@ uint32_t CAVConvert::ThreadBody() {
             std::this_thread::yield();
         }
     }
-    source_.Finish();
-    if (ended && !StopEvent().IsSet()) {
-        Report(1, lastMs);
+    const bool completed = FinishFile(failed);
+    if (!completed) {
+        TV_LOG(1, "CAVConvert --- the conversion failed after %d ms: %s", lastMs,
+               std::strerror(error_));
+        Report(AVPLAY_CONVERT_FAILED, lastMs);
+    } else if (ended && !StopEvent().IsSet()) {
+        Report(AVPLAY_CONVERT_FINISHED, lastMs);
+    } else {
+        // Stopped: how far the completed file reaches.
+        Report(AVPLAY_CONVERT_RUNNING, lastMs);
     }
     DebugPrint("ConvertProcess End ");
     return 0;
+}
+
+bool CAVConvert::FinishFile(bool failed) {
+    source_.Finish();
+    if (!failed && writer_->Complete(HeaderInfo())) {
+        return true;
+    }
+    error_ = writer_->Error();
+    writer_->Abandon();
+    failed_ = true;
+    return false;
 }
 
 void CAVConvert::Report(int32_t state, int32_t ms) {
@@ -134,19 +177,21 @@ void CAVConvert::OnFrame(int32_t frameType, const char* data, int32_t length, ui
     }
 }
 
-void CAVConvert::StopConvert() {
+bool CAVConvert::StopConvert() {
     if (!writer_) {
-        return;
+        return !failed_;
     }
+    // The worker completes the file, or gives it up, before it ends.
     CThreadBase::Stop(kWaitForever);
     audio_.End();
-    writer_->Complete(HeaderInfo());
     writer_.reset();
+    return !failed_;
 }
 
-void CAVConvert::Close() {
-    StopConvert();
+bool CAVConvert::Close() {
+    const bool ok = StopConvert();
     source_.Close();
+    return ok;
 }
 
 double CAVConvert::WrittenFrameRate() const {
@@ -180,6 +225,7 @@ AviFileInfo CAVConvert::HeaderInfo() const {
         video.height = static_cast<uint32_t>(source_.StreamHeight(k));
         video.handler = source_.Codec();
         video.frames = writer_->ChunkCount(AviHeader::VideoTag(k));
+        video.start = source_.StreamStart(k);
         info.video.push_back(video);
     }
     info.audio.channels = audioFormat_.format.nChannels;

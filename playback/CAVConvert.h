@@ -33,12 +33,16 @@ class CAVConvert final : public CThreadBase {
              const int32_t* channels, int count, bool mosaic, int audioIndex,
              PasswordEntry* passwords, int passwordCount, int32_t* widths, int32_t* heights);
     void SetCallback(void* user, AVPLAY_ConvertCallback callback);
-    // 0, or 1 when already writing, not opened or the file cannot be created.
+    // 0, or 1 when already writing, not opened, the range lies outside the recording, the
+    // file is one of the recordings read or it cannot be created.
     int Start(int32_t startMs, int32_t endMs, const char* path, int32_t flag);
-    // Stops the worker and completes the file; nothing when no file is being written.
-    void StopConvert();
-    // Stops and completes, then closes the source.
-    void Close();
+    // Stops the worker and completes the file; nothing when no file is being written. False
+    // when the conversion failed: the target then keeps what it held before.
+    bool StopConvert();
+    // Stops and completes, then closes the source; false as StopConvert.
+    bool Close();
+    // The system's error number of the write that ended the last conversion, 0 when none.
+    int Error() const { return error_; }
 
     bool Writing() const { return writer_ != nullptr; }
     // The caller's flag of the last start; it does not change the output.
@@ -52,6 +56,8 @@ class CAVConvert final : public CThreadBase {
     static void OnFrame(int32_t frameType, const char* data, int32_t length, uint32_t timeLow,
                         uint32_t timeHigh, void* user);
     void Report(int32_t state, int32_t ms);
+    // Completes the file, or gives it up after a failed write; false when it failed.
+    bool FinishFile(bool failed);
     AviFileInfo HeaderInfo() const;
     double WrittenFrameRate() const;
     const CAVFile* AudioFile() const;
@@ -65,6 +71,9 @@ class CAVConvert final : public CThreadBase {
     uint32_t startSecond_ = 0;
     uint32_t endSecond_ = 0;
     AudioFormat audioFormat_{};
+    // Set by the worker, read after it has ended.
+    bool failed_ = false;
+    int error_ = 0;
 
     CMutexLock callbackLock_;
     void* user_ = nullptr;

@@ -130,9 +130,11 @@ void CMulPlay::Play() {
     rate_ = 0;
     {
         std::lock_guard callbackLock(callbackLock_);
-        if (lastInfoTime_ == 0) {
+        if (!infoStarted_) {
             clock_ = begin_;
             lastInfoTime_ = begin_;
+            infoFromStart_ = true;
+            infoStarted_ = true;
         }
     }
     {
@@ -243,6 +245,8 @@ void CMulPlay::SetClockAndDelivery(uint64_t time) {
     std::lock_guard callbackLock(callbackLock_);
     clock_ = time;
     lastInfoTime_ = time;
+    infoFromStart_ = true;
+    infoStarted_ = true;
 }
 
 void CMulPlay::PlayFirstFrame() {
@@ -332,9 +336,12 @@ void CMulPlay::SetMsgInitDraw(HWND window, uint32_t message) {
 
 void CMulPlay::DeliverInfoFrame(int channel, const uint8_t* data, int length, uint64_t time) {
     std::lock_guard lock(callbackLock_);
-    if (time <= lastInfoTime_) {
+    // Once per moment: the first frame may lie at the very time delivery starts from (the GPS
+    // fix at a recording's start), every later one must come after the last delivered.
+    if (infoFromStart_ ? time < lastInfoTime_ : time <= lastInfoTime_) {
         return;
     }
+    infoFromStart_ = false;
     lastInfoTime_ = time;
     if (infoCallback_ != nullptr) {
         CallbackScope scope(this);

@@ -146,6 +146,9 @@ class CMulPlay : public ChannelHost {
 
     CMutexLock callbackLock_;
     uint64_t lastInfoTime_ = 0;
+    // Delivery (re)starts at a time, a frame at that very time included.
+    bool infoFromStart_ = false;
+    bool infoStarted_ = false;
     void* infoUser_ = nullptr;
     AVPLAY_InfoFrameCallback infoCallback_ = nullptr;
     void* endUser_ = nullptr;

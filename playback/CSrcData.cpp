@@ -46,6 +46,7 @@ int CSrcData::Open(const CAVFileMgr& manager, const char* plugin, FileRecord* fi
             heights[i] = height;
         }
         readers_.push_back(std::move(reader));
+        inputs_.push_back(ReplacingFile::IdentityOf(files[i].path));
     }
 
     // The earliest channel paces the conversion, unless another one has more frames a second.
@@ -104,6 +105,7 @@ void CSrcData::Close() {
     stage_.Stop();
     encoder_.Destroy();
     readers_.clear();
+    inputs_.clear();
     output_.clear();
     output_.shrink_to_fit();
     picture_ = MosaicPicture();
@@ -139,26 +141,56 @@ void CSrcData::SetFrameCallback(int index, void* user, CSrcFile::FrameCallback c
     }
 }
 
+uint64_t CSrcData::EndTime() const {
+    uint64_t end = startTime_;
+    for (const auto& reader : readers_) {
+        const uint64_t first = reader->FirstFrameTime();
+        const uint64_t stop = reader->Info().stopUs;  // a packed field: copied, not bound
+        end = std::max({end, first, stop});
+    }
+    return end;
+}
+
+int64_t CSrcData::LengthMs() const {
+    return static_cast<int64_t>((EndTime() - startTime_) / 1000);
+}
+
+bool CSrcData::IsInput(const std::string& path) const {
+    const std::optional<ReplacingFile::Identity> output = ReplacingFile::IdentityOf(path);
+    return output && std::ranges::find(inputs_, output) != inputs_.end();
+}
+
 void CSrcData::Position(int32_t startMs, int32_t endMs) {
     if (!IsOpen()) {
         return;
     }
+    from_ = startTime_ + static_cast<uint64_t>(std::max<int64_t>(startMs, 0) * 1000);
+    const uint64_t end = startTime_ + static_cast<uint64_t>(std::max<int64_t>(endMs, 0) * 1000);
+    constexpr uint64_t kStopMarginUs = 500000;
+    const uint64_t stop = end >= EndTime() ? 0 : end + kStopMarginUs;
     CSrcFile& master = Master();
-    master.SetStop(endMs);
+    master.SetStopTime(stop);
     master.Seek(startMs);
-    const uint64_t t = master.LastVideoTime();
+    const uint64_t t = master.Ended() ? from_ : master.LastVideoTime();
     for (size_t k = 0; k < readers_.size(); ++k) {
+        CSrcFile& reader = *readers_[k];
+        pending_[k] = !reader.Ended();
         if (k == master_) {
             continue;
         }
+        reader.SetStopTime(stop);
         // The recording reader refuses times outside the file and would read on from where
         // it is; a channel starting later must start at its own first key frame.
-        CSrcFile& reader = *readers_[k];
         const uint64_t first = reader.FirstFrameTime();
-        const uint64_t stop = reader.Info().stopUs;  // a packed field: copied, not bound
-        const uint64_t last = std::max(first, stop);
+        const uint64_t last = std::max(first, static_cast<uint64_t>(reader.Info().stopUs));
         reader.SeekTime(std::clamp(t, first, last));
+        pending_[k] = !reader.Ended();
     }
+    clockRunning_ = false;
+    clock_ = from_;
+    // The clock runs on by itself no further than the end of the period.
+    clockLimit_ =
+        (stop != 0 ? std::min(stop, EndTime() + kStopMarginUs) : EndTime() + kStopMarginUs);
 }
 
 void CSrcData::Begin(AviWriter* writer) {
@@ -169,14 +201,60 @@ void CSrcData::Begin(AviWriter* writer) {
         // Without the stage every frame is encoded on the worker.
         stage_.Start(&encoder_, picture_.PlaneBytes(), output_.size());
     }
-    stepper_.Reset(IsOpen() ? Master().FramesPerSecond() : 25);
-    pending_.assign(readers_.size(), true);
+    const int fps = IsOpen() ? Master().FramesPerSecond() : 25;
+    stepper_.Reset(fps);
+    periodUs_ = 1000000 / static_cast<uint64_t>(fps > 0 ? fps : 25);
+    pending_.assign(readers_.size(), false);
+    blanked_.assign(readers_.size(), false);
+    leading_.assign(readers_.size(), 0);
     started_.assign(readers_.size(), false);
     streamSizes_.assign(readers_.size(), {0, 0});
     fresh_.assign(readers_.size(), false);
     firstWritten_ = 0;
     lastWritten_ = 0;
     writtenSteps_ = 0;
+    if (mosaic_) {
+        // Until its first frame is due a channel shows black.
+        for (size_t k = 0; k < readers_.size(); ++k) {
+            picture_.Blank(k);
+        }
+    }
+}
+
+bool CSrcData::Take(size_t k, uint64_t t) {
+    CSrcFile& reader = *readers_[k];
+    bool taken = false;
+    for (;;) {
+        if (!pending_[k]) {
+            // In copy mode the frame taken lives in the plug-in's buffer until it is written:
+            // one frame a step.
+            if (reader.Ended() || (taken && !mosaic_)) {
+                break;
+            }
+            reader.Read();
+            pending_[k] = !reader.Ended();
+            if (!pending_[k]) {
+                break;
+            }
+        }
+        if (reader.LastVideoTime() > t) {
+            break;
+        }
+        pending_[k] = false;
+        taken = true;
+        if (mosaic_) {
+            // Placed now: reading on decodes the next frame over this picture.
+            if (CVDEC* decoder = reader.Decoder()) {
+                decoder->WithPicture([&](const PlanarPicture& p) { picture_.Place(k, p); });
+            }
+        }
+    }
+    // The last frame is shown for its own step; black from the next one on.
+    if (mosaic_ && !taken && Finished(k) && !blanked_[k]) {
+        picture_.Blank(k);
+        blanked_[k] = true;
+    }
+    return taken;
 }
 
 CSrcData::StepResult CSrcData::Step(const CEvent* stop) {
@@ -185,35 +263,41 @@ CSrcData::StepResult CSrcData::Step(const CEvent* stop) {
         result.ended = true;
         return result;
     }
+    // The master's next frame sets the clock; once the master has ended, its frame period
+    // carries the clock on to the end of the last channel.
     CSrcFile& master = Master();
-    // The frames the positioning stopped at are written before anything more is read.
-    if (!pending_[master_]) {
+    if (!pending_[master_] && !master.Ended()) {
         master.Read();
+        pending_[master_] = !master.Ended();
     }
-    pending_[master_] = false;
-    fresh_[master_] = !master.Ended();
-    const uint64_t now = master.LastVideoTime();
+    uint64_t t = 0;
+    if (pending_[master_]) {
+        t = std::max(master.LastVideoTime(), clockRunning_ ? clock_ : uint64_t{0});
+    } else {
+        t = clockRunning_ ? clock_ + periodUs_ : from_;
+        if (t > clockLimit_) {
+            // Frames timed beyond the end of every recording would keep the clock going.
+            result.ended = true;
+            result.ms =
+                clock_ > startTime_ ? static_cast<int32_t>((clock_ - startTime_) / 1000) : 0;
+            return result;
+        }
+    }
+    bool any = false;
+    bool left = false;
     for (size_t k = 0; k < readers_.size(); ++k) {
-        if (k == master_) {
-            continue;
-        }
-        CSrcFile& reader = *readers_[k];
-        fresh_[k] = false;
-        if (reader.LastVideoTime() > now + kAheadUs) {
-            continue;
-        }
-        if (!pending_[k]) {
-            reader.Read();
-        }
-        pending_[k] = false;
-        fresh_[k] = !reader.Ended();
+        fresh_[k] = Take(k, t);
+        any = any || fresh_[k];
+        left = left || !Finished(k);
     }
-    const uint64_t t = master.LastVideoTime();
-    result.ms = t > startTime_ ? static_cast<int32_t>((t - startTime_) / 1000) : 0;
-    if (master.Ended()) {
+    if (!any && !left) {
         result.ended = true;
+        result.ms = clock_ > startTime_ ? static_cast<int32_t>((clock_ - startTime_) / 1000) : 0;
         return result;
     }
+    clock_ = t;
+    clockRunning_ = true;
+    result.ms = t > startTime_ ? static_cast<int32_t>((t - startTime_) / 1000) : 0;
     if (writer_ != nullptr) {
         if (mosaic_) {
             WriteMosaic(t, stop);
@@ -236,10 +320,16 @@ void CSrcData::WriteCopy(const std::vector<bool>& fresh) {
         // Written straight from the reader's buffer, which holds at most its 1 MiB.
         const std::span<const uint8_t> frame = reader.LastFrame();
         const bool key = reader.LastKeyFrame();
-        // A channel without a new frame gets an empty chunk: its stream keeps the master's
-        // time, and no frame is given twice to a decoder.
         if (!fresh[k] || (!started_[k] && !key)) {
-            writer_->WriteChunk(tag, frame.data(), 0, 0);
+            if (!started_[k]) {
+                // Before its first key frame a stream has no chunks: its start in the header
+                // keeps it in step.
+                ++leading_[k];
+            } else if (!Finished(k)) {
+                // No new frame this step: an empty chunk keeps the stream's time, and no
+                // frame is given twice to a decoder.
+                writer_->WriteChunk(tag, frame.data(), 0, 0);
+            }
             continue;
         }
         if (!started_[k]) {
@@ -255,14 +345,7 @@ void CSrcData::WriteCopy(const std::vector<bool>& fresh) {
 }
 
 void CSrcData::WriteMosaic(uint64_t t, const CEvent* stop) {
-    for (size_t k = 0; k < readers_.size(); ++k) {
-        CVDEC* decoder = readers_[k]->Decoder();
-        // A channel whose recording starts later shows nothing until its time.
-        if (decoder == nullptr || readers_[k]->LastVideoTime() > t + kAheadUs) {
-            continue;
-        }
-        decoder->WithPicture([&](const PlanarPicture& p) { picture_.Place(k, p); });
-    }
+    // The pictures were placed as their frames were taken.
     const uint32_t frames = stepper_.Step(t);
     const FourCC tag = AviHeader::VideoTag(0);
     // The frame of the previous step comes first.

@@ -3,11 +3,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "avfile_records.h"
 #include "common/AviRecords.h"
+#include "common/ReplacingFile.h"
 #include "playback/CSrcFile.h"
 #include "playback/CXvidEncore.h"
 #include "playback/FrameStepper.h"
@@ -20,15 +23,15 @@ class AviWriter;
 class CAVFileMgr;
 class CEvent;
 
-// The channels of one conversion, read in step with a master channel. In copy mode each step
-// writes every channel's new H.264 frame into the channel's own video stream; in mosaic mode the
-// decoded pictures are laid side by side and encoded to MPEG-4 into one stream, as many times
-// as the master's time since the previous step needs.
+// The channels of one conversion, read in step with a master clock: the master channel's frame
+// times, and after the master's end its frame period on to the end of the last channel. A
+// channel's frame is used in the step whose clock has reached its time, never earlier. In copy
+// mode each step writes every channel's new H.264 frame into the channel's own video stream; in
+// mosaic mode the decoded pictures are laid side by side and encoded to MPEG-4 into one stream,
+// as many times as the clock's time since the previous step needs.
 class CSrcData {
   public:
     static constexpr size_t kMaxChannels = 10;
-    // A channel more than this ahead of the master is not read in a step.
-    static constexpr uint64_t kAheadUs = 200000;
 
     struct StepResult {
         bool ended = false;
@@ -49,11 +52,18 @@ class CSrcData {
     void Close();
     bool IsOpen() const { return !readers_.empty(); }
 
+    // The end of the period: the latest end of the channels' recordings (absolute).
+    uint64_t EndTime() const;
+    // From the start time to the end of the period, in ms.
+    int64_t LengthMs() const;
+    // Whether path is one of the files read (the same file through any link).
+    bool IsInput(const std::string& path) const;
+
     // The reader at index receives the audio and information frames; others keep theirs.
     void SetFrameCallback(int index, void* user, CSrcFile::FrameCallback callback);
-    // The master to startMs after its first frame with its stop at endMs, the others to the
-    // master's time (within their own recording: a channel that starts later is positioned at
-    // its first key frame).
+    // The master to startMs after its first frame, the others to the master's time (within
+    // their own recording: a channel that starts later is positioned at its first key frame);
+    // every channel stops half a second after endMs, unless endMs reaches the end of the period.
     void Position(int32_t startMs, int32_t endMs);
     // Before the first step of a conversion.
     void Begin(AviWriter* writer);
@@ -79,13 +89,19 @@ class CSrcData {
     FourCC Codec() const;
     // Video streams of the output file: one in mosaic mode, one per channel in copy mode.
     size_t VideoStreams() const { return mosaic_ ? 1 : readers_.size(); }
-    // Master times of the first and the last step that wrote video, and the number of such
+    // Copy mode: the frames of the file before stream k's first chunk.
+    uint32_t StreamStart(size_t k) const { return k < leading_.size() ? leading_[k] : 0; }
+    // Clock times of the first and the last step that wrote video, and the number of such
     // steps.
     uint64_t FirstWrittenTime() const { return firstWritten_; }
     uint64_t LastWrittenTime() const { return lastWritten_; }
     uint32_t WrittenSteps() const { return writtenSteps_; }
 
   private:
+    // Reads channel k on while its next frame is due at clock t; true when a frame was taken
+    // in this step.
+    bool Take(size_t k, uint64_t t);
+    bool Finished(size_t k) const { return !pending_[k] && readers_[k]->Ended(); }
     void WriteCopy(const std::vector<bool>& fresh);
     void WriteMosaic(uint64_t t, const CEvent* stop);
     void WriteEncoded();
@@ -105,9 +121,18 @@ class CSrcData {
     FrameStepper stepper_;
     AviWriter* writer_ = nullptr;
 
-    // The frame a channel was positioned at is not written yet; it counts as the channel's
-    // read in the first step that reaches its time.
+    std::vector<std::optional<ReplacingFile::Identity>> inputs_;
+    // Per channel: a frame read whose time the clock has not reached yet.
     std::vector<bool> pending_;
+    // Mosaic: the cell of an ended channel has been made black.
+    std::vector<bool> blanked_;
+    // Copy: steps before each stream's first chunk.
+    std::vector<uint32_t> leading_;
+    uint64_t from_ = 0;
+    uint64_t clock_ = 0;
+    bool clockRunning_ = false;
+    uint64_t clockLimit_ = 0;
+    uint64_t periodUs_ = 40000;
     // Copy mode: a channel's stream starts with its first key frame, whose picture size the
     // stream's header gives.
     std::vector<bool> started_;

@@ -46,6 +46,8 @@ class CSrcFile {
     // ms from the first frame; exactly the file length means no stop, anything else stops
     // reading half a second after it.
     void SetStop(int32_t ms);
+    // Stops reading at the first video frame at or after time (absolute); 0: no stop.
+    void SetStopTime(uint64_t time) { stopTime_ = time; }
     // To the key frame at ms after the first frame, then advances.
     void Seek(int32_t ms);
     // To the key frame at time, then reads on until the last video frame is less than 200 ms

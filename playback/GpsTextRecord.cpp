@@ -36,12 +36,21 @@ void AppendTwoDigits(std::string& text, int value) {
     }
 }
 
-// Degrees as NMEA writes them, ddmm.mmmmmmmmm, with the hemisphere letter after the comma.
-void AppendCoordinate(std::string& text, double degrees, char positive, char negative) {
+// Degrees as NMEA writes them, ddmm.mmmmmmmmm (dddmm.mmmmmmmmm for longitudes: degreeDigits
+// wide, zeros in front), with the hemisphere letter after the comma.
+void AppendCoordinate(std::string& text, double degrees, int degreeDigits, char positive,
+                      char negative) {
     const double whole = std::trunc(degrees);
     const double value = (degrees - whole) * 60.0 + whole * 100.0;
     text += ',';
-    AppendFixed(text, value >= 0 ? value : -value, 9);
+    std::string number;
+    AppendFixed(number, value >= 0 ? value : -value, 9);
+    const size_t point = number.find('.');
+    const size_t wanted = static_cast<size_t>(degreeDigits) + 2;
+    if (point != std::string::npos && point < wanted) {
+        number.insert(0, wanted - point, '0');
+    }
+    text += number;
     text += ',';
     text += value >= 0 ? positive : negative;
 }
@@ -71,8 +80,8 @@ std::string GpsTextRecord::Sentence(const _tagAVFILEGPSInfo_S& gps, int64_t seco
     AppendTwoDigits(text, minute);
     AppendTwoDigits(text, second);
     text += gps.valid != 0 ? ",A" : ",V";
-    AppendCoordinate(text, gps.latitude, 'N', 'S');
-    AppendCoordinate(text, gps.longitude, 'E', 'W');
+    AppendCoordinate(text, gps.latitude, 2, 'N', 'S');
+    AppendCoordinate(text, gps.longitude, 3, 'E', 'W');
     const double factor = gps.speedUnit == kSpeedUnitMph ? kKnotsPerMph : kKnotsPerKmh;
     text += ',';
     AppendFixed(text, gps.speed / 100.0 * factor, 1);

@@ -24,6 +24,19 @@ void CopyPlane(uint8_t* dst, int dstStride, int dstX, int dstY, int cellWidth, i
     }
 }
 
+void FillPlane(uint8_t* dst, int dstStride, int dstX, int dstY, int columns, int rows,
+               uint8_t value) {
+    for (int row = 0; row < rows; ++row) {
+        std::memset(dst + static_cast<size_t>(dstY + row) * static_cast<size_t>(dstStride) +
+                        static_cast<size_t>(dstX),
+                    value, static_cast<size_t>(columns));
+    }
+}
+
+// Black in the limited range the encoder and the players assume.
+constexpr uint8_t kBlackLuma = 16;
+constexpr uint8_t kNeutralChroma = 128;
+
 }  // namespace
 
 MosaicGrid MosaicGrid::For(size_t channels) {
@@ -80,6 +93,20 @@ void MosaicPicture::Place(size_t k, int width, int height, const uint8_t* y, con
               height / 2);
     CopyPlane(vPlane, width_ / 2, x / 2, top / 2, cellWidth_ / 2, cellHeight_ / 2, v, width / 2,
               height / 2);
+}
+
+void MosaicPicture::Blank(size_t k) {
+    if (buffer_.empty() || k >= grid_.Cells()) {
+        return;
+    }
+    const int x = static_cast<int>(k) % grid_.columns * cellWidth_;
+    const int top = static_cast<int>(k) / grid_.columns * cellHeight_;
+    uint8_t* yPlane = buffer_.data();
+    uint8_t* uPlane = yPlane + static_cast<size_t>(width_) * static_cast<size_t>(height_);
+    uint8_t* vPlane = uPlane + static_cast<size_t>(width_ / 2) * static_cast<size_t>(height_ / 2);
+    FillPlane(yPlane, width_, x, top, cellWidth_, cellHeight_, kBlackLuma);
+    FillPlane(uPlane, width_ / 2, x / 2, top / 2, cellWidth_ / 2, cellHeight_ / 2, kNeutralChroma);
+    FillPlane(vPlane, width_ / 2, x / 2, top / 2, cellWidth_ / 2, cellHeight_ / 2, kNeutralChroma);
 }
 
 }  // namespace tv

@@ -32,6 +32,9 @@ class MosaicPicture {
     void Place(size_t k, int width, int height, const uint8_t* y, const uint8_t* u,
                const uint8_t* v);
 
+    // Makes cell k black: the cell of a channel that has not begun or has ended.
+    void Blank(size_t k);
+
     int Width() const { return width_; }
     int Height() const { return height_; }
     const MosaicGrid& Grid() const { return grid_; }

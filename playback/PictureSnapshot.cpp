@@ -1,15 +1,18 @@
 #include "playback/PictureSnapshot.h"
 
 #include <jpeglib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <csetjmp>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "avshow.h"
+#include "common/ReplacingFile.h"
 
 namespace tv {
 namespace {
@@ -20,6 +23,27 @@ struct FileCloser {
     }
 };
 using FilePtr = std::unique_ptr<FILE, FileCloser>;
+
+// Writes a picture file beside its target and puts it in the target's place only when the
+// whole of it is on the disk: a capture that fails half-way leaves an older file as it was.
+bool WriteReplacing(const std::string& path, const std::function<bool(FILE*)>& write) {
+    ReplacingFile output;
+    if (!output.Open(path)) {
+        return false;
+    }
+    const int fd = ::dup(output.Fd());
+    if (fd < 0) {
+        return false;
+    }
+    FilePtr file(::fdopen(fd, "wb"));
+    if (!file) {
+        ::close(fd);
+        return false;
+    }
+    bool ok = write(file.get());
+    ok = std::fclose(file.release()) == 0 && ok;
+    return ok && output.Commit();
+}
 
 bool Valid(const PlanarPicture& picture) {
     return picture.y != nullptr && picture.u != nullptr && picture.v != nullptr &&
@@ -90,10 +114,6 @@ bool PictureSnapshot::WriteBmp(const std::string& path, const PlanarPicture& pic
     if (!Valid(picture)) {
         return false;
     }
-    FilePtr file(std::fopen(path.c_str(), "wb"));
-    if (!file) {
-        return false;
-    }
     const uint32_t rowSize = BmpRowSize(picture.width);
     const uint32_t imageSize = rowSize * static_cast<uint32_t>(picture.height);
 
@@ -115,23 +135,20 @@ bool PictureSnapshot::WriteBmp(const std::string& path, const PlanarPicture& pic
     for (int row = 0; row < picture.height; ++row) {
         std::copy_n(bgr.data() + tightRow * row, tightRow, pixels.data() + size_t{rowSize} * row);
     }
-    bool ok = std::fwrite(header.data(), 1, header.size(), file.get()) == header.size() &&
-              std::fwrite(pixels.data(), 1, pixels.size(), file.get()) == pixels.size();
-    ok = std::fclose(file.release()) == 0 && ok;
-    return ok;
+    return WriteReplacing(path, [&](FILE* file) {
+        return std::fwrite(header.data(), 1, header.size(), file) == header.size() &&
+               std::fwrite(pixels.data(), 1, pixels.size(), file) == pixels.size();
+    });
 }
 
 bool PictureSnapshot::WriteJpeg(const std::string& path, const PlanarPicture& picture) {
     if (!Valid(picture)) {
         return false;
     }
-    FilePtr file(std::fopen(path.c_str(), "wb"));
-    if (!file) {
-        return false;
-    }
     const std::vector<uint8_t> bgr = ToBgr(picture, false);
-    const bool ok = Compress(file.get(), bgr.data(), picture.width, picture.height);
-    return std::fclose(file.release()) == 0 && ok;
+    return WriteReplacing(path, [&](FILE* file) {
+        return Compress(file, bgr.data(), picture.width, picture.height);
+    });
 }
 
 }  // namespace tv

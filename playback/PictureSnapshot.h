@@ -15,7 +15,8 @@ struct PlanarPicture {
     int height = 0;
 };
 
-// Writes a picture as a 24-bit BMP or JPEG file.
+// Writes a picture as a 24-bit BMP or JPEG file. The file appears under its name only once it
+// is whole; a failed write leaves what was there before.
 class PictureSnapshot {
   public:
     static constexpr uint32_t kBmpHeaderSize = 54;

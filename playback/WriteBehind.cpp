@@ -7,13 +7,17 @@
 
 namespace tv {
 
-bool WriteBehind::WriteAt(int fd, const void* data, size_t length, uint64_t offset) {
+bool WriteBehind::WriteAt(int fd, const void* data, size_t length, uint64_t offset, int* error) {
     const auto* bytes = static_cast<const uint8_t*>(data);
     while (length > 0) {
         const ssize_t done = ::pwrite(fd, bytes, length, static_cast<off_t>(offset));
-        if (done < 0) {
-            if (errno == EINTR) {
+        if (done <= 0) {
+            if (done < 0 && errno == EINTR) {
                 continue;
+            }
+            // Nothing written for a non-empty write: no progress is possible.
+            if (error != nullptr) {
+                *error = done < 0 ? errno : EIO;
             }
             return false;
         }
@@ -43,7 +47,7 @@ bool WriteBehind::Start(int fd, uint64_t offset) {
         current_ = 0;
         jobs_ = {};
         stopping_ = false;
-        failed_ = false;
+        error_ = 0;
         thread_ = std::thread(&WriteBehind::Run, this);
     } catch (const std::exception&) {
         return false;
@@ -51,9 +55,14 @@ bool WriteBehind::Start(int fd, uint64_t offset) {
     return true;
 }
 
+int WriteBehind::Error() {
+    std::lock_guard lock(mutex_);
+    return error_;
+}
+
 bool WriteBehind::Stop() {
     if (!thread_.joinable()) {
-        return !failed_;
+        return error_ == 0;
     }
     const bool ok = Drain();
     {
@@ -68,22 +77,27 @@ bool WriteBehind::Stop() {
 bool WriteBehind::Submit(size_t length) {
     std::unique_lock lock(mutex_);
     if (length == 0) {
-        return !failed_;  // the writing thread takes every buffer in turn: none is skipped
+        return error_ == 0;  // the writing thread takes every buffer in turn: none is skipped
     }
     jobs_[current_] = {length, end_};
     end_ += length;
     changed_.notify_all();
     current_ = (current_ + 1) % kBuffers;
     changed_.wait(lock, [&] { return jobs_[current_].length == 0; });
-    return !failed_;
+    return error_ == 0;
 }
 
 bool WriteBehind::WriteNow(const void* data, size_t length) {
     if (!Drain()) {
         return false;
     }
-    const bool ok = WriteAt(fd_, data, length, end_);
+    int error = 0;
+    const bool ok = WriteAt(fd_, data, length, end_, &error);
     end_ += length;
+    if (!ok) {
+        std::lock_guard lock(mutex_);
+        error_ = error;
+    }
     return ok;
 }
 
@@ -97,7 +111,7 @@ bool WriteBehind::Drain() {
         }
         return true;
     });
-    return !failed_;
+    return error_ == 0;
 }
 
 void WriteBehind::Run() {
@@ -110,10 +124,15 @@ void WriteBehind::Run() {
             return;  // stopping, nothing left
         }
         const Job job = jobs_[next];
+        // After a failure the rest is not written: the file is given up.
+        const bool skip = error_ != 0;
         lock.unlock();
-        const bool ok = WriteAt(fd_, buffers_[next].get(), job.length, job.offset);
+        int error = 0;
+        const bool ok = !skip && WriteAt(fd_, buffers_[next].get(), job.length, job.offset, &error);
         lock.lock();
-        failed_ = failed_ || !ok;
+        if (!ok && error_ == 0) {
+            error_ = error;
+        }
         jobs_[next].length = 0;
         next = (next + 1) % kBuffers;
         changed_.notify_all();

@@ -16,8 +16,10 @@ class WriteBehind {
   public:
     static constexpr size_t kBuffers = 2;
 
-    // Writes all of data at offset of fd, going on after short writes.
-    static bool WriteAt(int fd, const void* data, size_t length, uint64_t offset);
+    // Writes all of data at offset of fd, going on after short writes. On failure the system's
+    // error number goes to *error when given.
+    static bool WriteAt(int fd, const void* data, size_t length, uint64_t offset,
+                        int* error = nullptr);
 
     explicit WriteBehind(size_t bufferSize);
     ~WriteBehind();
@@ -42,6 +44,8 @@ class WriteBehind {
     bool Drain();
     // Where the next byte handed over goes.
     uint64_t End() const { return end_; }
+    // The error number of the first failed write, 0 while none failed; does not wait.
+    int Error();
 
   private:
     struct Job {
@@ -63,7 +67,7 @@ class WriteBehind {
     // Per buffer: what is waiting to be written, or written (length 0).
     std::array<Job, kBuffers> jobs_{};
     bool stopping_ = false;
-    bool failed_ = false;
+    int error_ = 0;
 };
 
 }  // namespace tv

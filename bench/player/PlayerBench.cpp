@@ -91,6 +91,7 @@ QString ThreadTimes() {
             (fields[11].toDouble() + fields[12].toDouble()) / static_cast<double>(ticks);
     }
     std::vector<std::pair<double, QString>> sorted;
+    sorted.reserve(byName.size());
     for (const auto& [name, seconds] : byName) {
         sorted.emplace_back(seconds, name);
     }

@@ -37,6 +37,7 @@ struct FormatCase {
     _tagAVFILEGPSInfo_S record;
     int64_t time;
     const char* expected;  // checksums worked out independently
+                           // (degrees 2 and 3 digits wide, zeros in front)
 };
 
 TEST(RmcSentence, FormatsEveryField) {
@@ -45,19 +46,25 @@ TEST(RmcSentence, FormatsEveryField) {
         {"south and east, km/h, time 0", Record(1, 1, 90, 1852, 151.25, -33.5), 0,
          "$GPRMC,000000,A,3330.000000000,S,15115.000000000,E,10.0,90,010170,,*13\r\n"},
         {"north and west, mph", Record(1, 2, 0, 1151, -0.125, 51.5), 1700000000,
-         "$GPRMC,221320,A,5130.000000000,N,7.500000000,W,10.0,0,141123,,*21\r\n"},
+         "$GPRMC,221320,A,5130.000000000,N,00007.500000000,W,10.0,0,141123,,*21\r\n"},
         {"invalid record is written with V", Record(0, 0, 359, 0, -73.9857, 40.7484), 1104537599,
-         "$GPRMC,235959,V,4044.904000000,N,7359.142000000,W,0.0,359,311204,,*3B\r\n"},
+         "$GPRMC,235959,V,4044.904000000,N,07359.142000000,W,0.0,359,311204,,*0B\r\n"},
         {"unknown unit counts as km/h, before 1970", Record(1, 7, 45, 65535, -179.999999, -89.5),
          -1, "$GPRMC,235959,A,8930.000000000,S,17959.999940000,W,353.9,45,311269,,*3B\r\n"},
         {"a position that is not a number has no fix", Record(1, 1, 0, 0, nan, 10), 0,
          "$GPRMC,000000,V,,,,,0.0,0,010170,,*28\r\n"},
         {"a time no calendar can hold leaves time and date empty", Record(1, 1, 0, 0, 1, 1),
          std::numeric_limits<int64_t>::max(),
-         "$GPRMC,,A,100.000000000,N,100.000000000,E,0.0,0,,,*33\r\n"},
+         "$GPRMC,,A,0100.000000000,N,00100.000000000,E,0.0,0,,,*03\r\n"},
     };
     for (const FormatCase& c : cases) {
-        EXPECT_EQ(CRmcSentence::Format(c.record, c.time), c.expected) << c.what;
+        const std::string sentence = CRmcSentence::Format(c.record, c.time);
+        EXPECT_EQ(sentence, c.expected) << c.what;
+        // The fixed-width degrees read back to the same position.
+        if (const auto parsed = CRmcSentence::Parse(sentence); parsed && c.record.valid != 0) {
+            EXPECT_NEAR(parsed->latitude, c.record.latitude, 1e-6) << c.what;
+            EXPECT_NEAR(parsed->longitude, c.record.longitude, 1e-6) << c.what;
+        }
     }
 }
 

@@ -1,9 +1,14 @@
 // The exported interface, driven as a program drives it, on real files.
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -87,6 +92,50 @@ TEST(TrackFileApi, WriteFailuresAreReported) {
     EXPECT_EQ(GPSSAVEFILE_CloseSave(handle), 1);
 }
 
+// A track that cannot be written whole leaves an older file at the path as it was, and no
+// private file beside it; a track written whole replaces it and keeps its permissions.
+TEST(TrackFileApi, FailedTrackKeepsTheOlderFile) {
+    TempFolder folder;
+    const std::string old = "an older track\n";
+    for (int kind : {GPSSAVEFILE_KIND_KML, GPSSAVEFILE_KIND_TEXT}) {
+        WriteAll(folder / "track", old);
+        ASSERT_EQ(::chmod((folder / "track").c_str(), 0640), 0);
+        GPSSAVEFILE_HANDLE handle = 0;
+        ASSERT_EQ(GPSSAVEFILE_OpenSave(kind, Wide(folder / "track").c_str(), &handle), 0);
+        {
+            // Past 4 KiB the file system refuses with EFBIG instead of a signal.
+            rlimit previous{};
+            ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
+            const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+            rlimit small = previous;
+            small.rlim_cur = 4096;
+            ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+            _tagAVFILEGPSInfo_S record = Position(10, 20);
+            for (int i = 0; i < 1000; ++i) {
+                GPSSAVEFILE_InputGPSData(handle, &record, i);
+            }
+            EXPECT_EQ(GPSSAVEFILE_CloseSave(handle), 1) << kind;
+            setrlimit(RLIMIT_FSIZE, &previous);
+            std::signal(SIGXFSZ, oldHandler);
+        }
+        EXPECT_EQ(ReadAll(folder / "track"), old) << kind;
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()),
+                                std::filesystem::directory_iterator()),
+                  1)
+            << kind;
+
+        ASSERT_EQ(GPSSAVEFILE_OpenSave(kind, Wide(folder / "track").c_str(), &handle), 0);
+        _tagAVFILEGPSInfo_S record = Position(10, 20);
+        GPSSAVEFILE_InputGPSData(handle, &record, 0);
+        EXPECT_EQ(ReadAll(folder / "track"), old) << "replaced only when complete";
+        EXPECT_EQ(GPSSAVEFILE_CloseSave(handle), 0);
+        EXPECT_NE(ReadAll(folder / "track"), old) << kind;
+        struct stat st {};
+        ASSERT_EQ(::stat((folder / "track").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0640u) << kind;
+    }
+}
+
 TEST(TrackFileApi, InputNeedsARecordAndAWriter) {
     TempFolder folder;
     const std::string original = "$GPRMC,000000,A,3330.0,S,15115.0,E,10.0,90,010170,,*13\r\n";
@@ -134,7 +183,7 @@ TEST(TrackFileApi, TextIsAsciiSentences) {
               0);
     EXPECT_EQ(ReadAll(folder / "t.txt"),
               "$GPRMC,000000,A,3330.000000000,S,15115.000000000,E,10.0,90,010170,,*13\r\n"
-              "$GPRMC,000001,V,5130.000000000,N,7.500000000,W,10.0,0,010170,,*34\r\n");
+              "$GPRMC,000001,V,5130.000000000,N,00007.500000000,W,10.0,0,010170,,*34\r\n");
 }
 
 TEST(TrackFileApi, CallableFromC) {

@@ -141,7 +141,14 @@ int32_t AVPLAY_StopConvert(AVPLAY_CONVERT job) {
     if (job == nullptr) {
         return 1;
     }
-    job->StopConvert();
+    return job->StopConvert() ? 0 : 1;
+}
+
+int32_t AVPLAY_GetConvertError(AVPLAY_CONVERT job, int32_t* error) {
+    if (job == nullptr || error == nullptr) {
+        return 1;
+    }
+    *error = job->Error();
     return 0;
 }
 
@@ -150,6 +157,5 @@ int32_t AVPLAY_CloseConvert(AVPLAY_CONVERT job) {
         return 1;
     }
     std::unique_ptr<CAVConvert> owned(job);
-    owned->Close();
-    return 0;
+    return owned->Close() ? 0 : 1;
 }

@@ -370,11 +370,10 @@ int32_t AVPLAY_CaptureBMP(AVPLAY_GROUP group, int32_t channel, const char* path)
     if (play == nullptr || path == nullptr) {
         return 1;
     }
-    // A capture without a picture or with an unwritable path writes nothing and still succeeds.
-    return play->WithPlayer(channel, [&](CPlayer& player) {
-        player.CaptureBMP(path);
-        return 0;
-    });
+    // A channel without a picture, or a file that could not be written whole, is a failure:
+    // callers keep the capture as evidence and must not be told it exists when it does not.
+    return play->WithPlayer(channel,
+                            [&](CPlayer& player) { return player.CaptureBMP(path) ? 0 : 1; });
 }
 
 int32_t AVPLAY_CaptureJPEG(AVPLAY_GROUP group, int32_t channel, const char* path) {
@@ -382,10 +381,8 @@ int32_t AVPLAY_CaptureJPEG(AVPLAY_GROUP group, int32_t channel, const char* path
     if (play == nullptr || path == nullptr) {
         return 1;
     }
-    return play->WithPlayer(channel, [&](CPlayer& player) {
-        player.CaptureJPEG(path);
-        return 0;
-    });
+    return play->WithPlayer(channel,
+                            [&](CPlayer& player) { return player.CaptureJPEG(path) ? 0 : 1; });
 }
 
 int32_t AVPLAY_SetDecCallBack(void* /*a*/, void* /*b*/, void* /*c*/) {

@@ -81,4 +81,46 @@ size_t DecodedAudioBytes(const std::string& path) {
     return code == 0 ? pcm.size() : 0;
 }
 
+std::vector<GrayPicture> DecodedPictures(const std::string& path, int video, int width,
+                                         int height) {
+    const std::string stream = "v:" + std::to_string(video);
+    int code = -1;
+    const std::string times =
+        RunCommand("ffprobe -v error -select_streams " + stream +
+                       " -show_entries frame=best_effort_timestamp_time -of csv=p=0 '" + path + "'",
+                   &code);
+    if (code != 0) {
+        return {};
+    }
+    const std::string pixels =
+        RunCommand("ffmpeg -nostdin -v error -i '" + path + "' -map 0:" + stream +
+                       " -fps_mode passthrough -f rawvideo -pix_fmt gray -",
+                   &code);
+    const size_t size = static_cast<size_t>(width) * static_cast<size_t>(height);
+    if (code != 0 || size == 0) {
+        return {};
+    }
+    std::vector<GrayPicture> pictures;
+    std::istringstream lines(times);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.empty()) {
+            continue;
+        }
+        const size_t at = pictures.size() * size;
+        if (at + size > pixels.size()) {
+            return {};
+        }
+        GrayPicture picture;
+        picture.seconds = std::stod(line);
+        picture.luma.assign(pixels.begin() + static_cast<std::ptrdiff_t>(at),
+                            pixels.begin() + static_cast<std::ptrdiff_t>(at + size));
+        pictures.push_back(std::move(picture));
+    }
+    if (pictures.size() * size != pixels.size()) {
+        return {};
+    }
+    return pictures;
+}
+
 }  // namespace tv::test

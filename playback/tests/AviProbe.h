@@ -31,6 +31,16 @@ struct DecodeCheck {
     static DecodeCheck Of(const std::string& path);
 };
 
+// One decoded picture of a video stream: its time in the file and its luma plane.
+struct GrayPicture {
+    double seconds = 0;
+    std::vector<uint8_t> luma;
+};
+
+// The pictures of the video-th video stream as FFmpeg decodes them, each at its own time;
+// empty when the stream does not decode or the counts disagree.
+std::vector<GrayPicture> DecodedPictures(const std::string& path, int video, int width, int height);
+
 // Bytes of 16-bit PCM that the audio stream decodes to.
 size_t DecodedAudioBytes(const std::string& path);
 

@@ -4,8 +4,10 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -150,11 +152,14 @@ TEST(AviWriterTest, FailedWriteIsReported) {
             refused = !writer.WriteChunk(AviHeader::VideoTag(0), payload.data(),
                                          static_cast<uint32_t>(payload.size()), 0);
         }
+        EXPECT_EQ(writer.Error(), EFBIG);
         EXPECT_FALSE(writer.Complete(OneStream(100, 0)));
     }
     setrlimit(RLIMIT_FSIZE, &previous);
     std::signal(SIGXFSZ, oldHandler);
     EXPECT_TRUE(refused) << "10 MB written into 3 MiB";
+    // Nothing half-written is left, under the name or beside it.
+    EXPECT_TRUE(std::filesystem::is_empty(folder.Path()));
 }
 
 TEST(AviWriterTest, HeaderLaysOutStreamsWhereReadersLookForThem) {

@@ -2,20 +2,29 @@
 // writer; every file written is checked with ffprobe and decoded with ffmpeg.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "AviProbe.h"
 #include "CardRecording.h"
 #include "avplay.h"
 #include "common/testing/TempFolder.h"
+#include "mkcard/TestPattern.h"
 #include "playback/CAVFileMgr.h"
 #include "playback/CSrcFile.h"
 
@@ -230,6 +239,7 @@ TEST_F(ConvertJobTest, CopyOfOneChannelKeepsEveryFrameSoundAndGpsRecord) {
     EXPECT_EQ(std::string(converted[0].begin(), converted[0].begin() + 6), "$GPRMC");
 }
 
+// The period runs from the first channel's start to the last one's end: 0 to 5 s.
 TEST_F(ConvertJobTest, MosaicOfFourChannelsIsOneMpeg4StreamOfTheFullPeriod) {
     std::vector<std::unique_ptr<CardRecording>> recordings;
     std::vector<const CardRecording*> list;
@@ -243,7 +253,8 @@ TEST_F(ConvertJobTest, MosaicOfFourChannelsIsOneMpeg4StreamOfTheFullPeriod) {
     EXPECT_EQ(widths, std::vector<int32_t>(4, 176));
     EXPECT_EQ(heights, std::vector<int32_t>(4, 144));
     Progress progress;
-    const std::string path = Convert(job, 0, 4000, "mosaic.avi", &progress);
+    const std::string path = Convert(job, 0, 5000, "mosaic.avi", &progress);
+    EXPECT_EQ(progress.lastMs, 4960);
 
     test::AviProbe probe = test::AviProbe::Of(path);
     ASSERT_TRUE(probe.ok);
@@ -251,27 +262,28 @@ TEST_F(ConvertJobTest, MosaicOfFourChannelsIsOneMpeg4StreamOfTheFullPeriod) {
     EXPECT_EQ(probe.Stream(0, "codec_name"), "mpeg4");
     EXPECT_EQ(probe.Stream(0, "width"), "352");
     EXPECT_EQ(probe.Stream(0, "height"), "288");
-    EXPECT_EQ(probe.Stream(0, "nb_read_frames"), "100");
+    EXPECT_EQ(probe.Stream(0, "nb_read_frames"), "125");
     EXPECT_EQ(probe.Stream(0, "avg_frame_rate"), "25/1");
-    EXPECT_DOUBLE_EQ(std::stod(probe.Stream(0, "duration")), 4.0);
+    EXPECT_DOUBLE_EQ(std::stod(probe.Stream(0, "duration")), 5.0);
     ExpectDecodes(path);
     EXPECT_EQ(test::DecodedAudioBytes(path), 2 * ManifestBytes(list[0]->Manifest(), "01wb"));
     IndexCount index = IndexCount::Of(path);
     EXPECT_TRUE(index.ok);
-    EXPECT_EQ(index.headerFrames, 100u);
+    EXPECT_EQ(index.headerFrames, 125u);
     // Information frames as the plug-in gave them.
     EXPECT_EQ(index.chunks["02tx"], static_cast<int>(list[0]->Manifest().infoChunks));
 }
 
 TEST_F(ConvertJobTest, CopyOfSeveralChannelsGivesEachItsOwnDecodableStream) {
-    // Channel 1 starts a second after channel 0, channel 2 two seconds after.
+    // Channel 1 starts a second after channel 0, channel 2 two seconds after: a 6 s period.
     CardRecording first(Plan(0, 0, 4));
     CardRecording second(Plan(1, 1, 4));
     CardRecording third(Plan(2, 2, 4));
     AVPLAY_CONVERT job = nullptr;
     ASSERT_EQ(Open({&first, &second, &third}, false, &job), 0);
     Progress progress;
-    const std::string path = Convert(job, 0, 4000, "three.avi", &progress);
+    const std::string path = Convert(job, 0, 6000, "three.avi", &progress);
+    EXPECT_EQ(progress.lastMs, 5960);
 
     test::AviProbe probe = test::AviProbe::Of(path);
     ASSERT_TRUE(probe.ok);
@@ -279,22 +291,19 @@ TEST_F(ConvertJobTest, CopyOfSeveralChannelsGivesEachItsOwnDecodableStream) {
     EXPECT_EQ(probe.Stream(1, "codec_type"), "audio");
     IndexCount index = IndexCount::Of(path);
     EXPECT_TRUE(index.ok);
+    // Every channel keeps all of its frames; a stream has no chunks before its channel begins
+    // (its header's start keeps it in step) nor after it ends.
+    EXPECT_EQ(index.headerFrames, 150u);
     const char* tags[] = {"00dc", "02dc", "03dc"};
     const int streams[] = {0, 2, 3};
-    // Each stream keeps the master's time: one chunk a master frame, empty while the channel
-    // has no new frame; each starts at its own first key frame.
-    const int expectedFrames[] = {100, 75, 50};
+    std::vector<uint8_t> file = ReadAll(path);
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(probe.Stream(streams[i], "codec_name"), "h264") << tags[i];
         EXPECT_EQ(probe.Stream(streams[i], "nb_frames"), "100") << tags[i];
+        EXPECT_EQ(probe.Stream(streams[i], "nb_read_frames"), "100") << tags[i];
         EXPECT_EQ(probe.Stream(streams[i], "avg_frame_rate"), "25/1") << tags[i];
         EXPECT_EQ(index.chunks[tags[i]], 100) << tags[i];
-        EXPECT_EQ(probe.Stream(streams[i], "nb_read_frames"),
-                  std::to_string(index.nonEmpty[tags[i]]))
-            << tags[i];
-        // Up to 200 ms of a later channel is read ahead of the master.
-        EXPECT_GE(index.nonEmpty[tags[i]], expectedFrames[i]) << tags[i];
-        EXPECT_LE(index.nonEmpty[tags[i]], expectedFrames[i] + 6) << tags[i];
+        EXPECT_EQ(index.nonEmpty[tags[i]], 100) << tags[i];
     }
     test::DecodeCheck decode = test::DecodeCheck::Of(path);
     EXPECT_EQ(decode.exitCode, 0);
@@ -304,6 +313,73 @@ TEST_F(ConvertJobTest, CopyOfSeveralChannelsGivesEachItsOwnDecodableStream) {
         "ffmpeg -nostdin -v error -i '" + path + "' -map 0 -f null - 2>&1", &all.exitCode);
     EXPECT_EQ(all.exitCode, 0);
     EXPECT_EQ(all.errors, "");
+}
+
+// Every picture of the output shows the frame of each channel that was recorded at its moment
+// of the period, read from the counters the card writer burns into the pictures: channels
+// begin and end at their own times, never a frame early or late.
+TEST_F(ConvertJobTest, ChannelsStayInStepByTheirFrameCounters) {
+    constexpr int kOffsets[] = {0, 1, 2};
+    constexpr int kSeconds = 4;
+    constexpr double kFrame = 0.04;
+    std::vector<std::unique_ptr<CardRecording>> recordings;
+    std::vector<const CardRecording*> list;
+    for (int k = 0; k < 3; ++k) {
+        recordings.push_back(std::make_unique<CardRecording>(Plan(k, kOffsets[k], kSeconds)));
+        list.push_back(recordings.back().get());
+    }
+    // Where channel k's counter n belongs in the period, in seconds.
+    auto expected = [&](int k, uint32_t n) { return kOffsets[k] + n * kFrame; };
+    for (bool mosaic : {false, true}) {
+        SCOPED_TRACE(mosaic ? "mosaic" : "copy");
+        AVPLAY_CONVERT job = nullptr;
+        ASSERT_EQ(Open(list, mosaic, &job), 0);
+        Progress progress;
+        const std::string path =
+            Convert(job, 0, 6000, mosaic ? "step-mosaic.avi" : "step-copy.avi", &progress);
+        if (!mosaic) {
+            for (int k = 0; k < 3; ++k) {
+                const auto pictures = test::DecodedPictures(path, k, 176, 144);
+                ASSERT_EQ(pictures.size(), 100u) << "channel " << k;
+                for (const test::GrayPicture& p : pictures) {
+                    const auto n =
+                        mkcard::TestPattern::ReadFrameNumber(p.luma.data(), 176, {0, 0, 176, 144});
+                    ASSERT_TRUE(n.has_value()) << "channel " << k << " at " << p.seconds;
+                    EXPECT_NEAR(p.seconds, expected(k, *n), 0.001)
+                        << "channel " << k << " frame " << *n;
+                }
+            }
+            continue;
+        }
+        const auto pictures = test::DecodedPictures(path, 0, 352, 288);
+        ASSERT_EQ(pictures.size(), 150u);
+        const mkcard::PictureRegion cells[] = {
+            {0, 0, 176, 144}, {176, 0, 176, 144}, {0, 144, 176, 144}};
+        for (const test::GrayPicture& p : pictures) {
+            for (int k = 0; k < 3; ++k) {
+                const bool running =
+                    p.seconds >= kOffsets[k] - 1e-6 && p.seconds < kOffsets[k] + kSeconds - 1e-6;
+                const mkcard::PictureRegion& cell = cells[k];
+                if (running) {
+                    const auto n = mkcard::TestPattern::ReadFrameNumber(p.luma.data(), 352, cell);
+                    ASSERT_TRUE(n.has_value()) << "channel " << k << " at " << p.seconds;
+                    EXPECT_NEAR(p.seconds, expected(k, *n), 0.001)
+                        << "channel " << k << " frame " << *n;
+                    continue;
+                }
+                // Before its start and after its end the cell is black (0 once FFmpeg has
+                // expanded the video range to grey levels).
+                uint64_t sum = 0;
+                for (int y = cell.y; y < cell.y + cell.height; ++y) {
+                    for (int x = cell.x; x < cell.x + cell.width; ++x) {
+                        sum += p.luma[static_cast<size_t>(y) * 352 + static_cast<size_t>(x)];
+                    }
+                }
+                EXPECT_LT(static_cast<double>(sum) / (176.0 * 144.0), 3.0)
+                    << "channel " << k << " at " << p.seconds;
+            }
+        }
+    }
 }
 
 TEST_F(ConvertJobTest, RangeStopsHalfASecondAfterItsEnd) {
@@ -460,6 +536,128 @@ TEST_F(ConvertJobTest, TextFormOpensTheSameJob) {
     EXPECT_EQ(probe.Stream(0, "width"), "352");
     EXPECT_EQ(probe.Stream(0, "height"), "144");
     ExpectDecodes(path);
+}
+
+// A write that fails (here the file-size limit, as a full disk would) ends the job, is
+// reported as a failure and leaves the output path as it was; both while the conversion runs
+// and when only its last writes fail.
+TEST_F(ConvertJobTest, FailedWriteEndsTheJobAndKeepsTheOldFile) {
+    mkcard::RecordingPlan plan = Plan(0, 0, 30);
+    plan.width = 352;
+    plan.height = 288;
+    plan.uniqueSeconds = 4;
+    CardRecording recording(plan);
+    struct Case {
+        bool mosaic;
+        rlim_t limit;
+    };
+    // The copy of the whole recording takes about 1.5 MB: at 1.2 MiB only the writes that
+    // complete the file fail.
+    for (const Case& c : {Case{false, 300 << 10}, Case{true, 300 << 10}, Case{false, 1200 << 10}}) {
+        SCOPED_TRACE(std::string(c.mosaic ? "mosaic" : "copy") + " limit " +
+                     std::to_string(c.limit));
+        // An earlier conversion at the output path.
+        AVPLAY_CONVERT job = nullptr;
+        ASSERT_EQ(Open({&recording}, c.mosaic, &job), 0);
+        Progress first;
+        const std::string path = Convert(job, 0, 500, "kept.avi", &first);
+        const std::vector<uint8_t> before = ReadAll(path);
+        ASSERT_GT(before.size(), 2048u);
+
+        ASSERT_EQ(Open({&recording}, c.mosaic, &job), 0);
+        std::atomic<int> failedState{-1};
+        AVPLAY_SetConvertCallBack(job, &failedState, [](int32_t state, int32_t, void* user) {
+            if (state == AVPLAY_CONVERT_FAILED) {
+                static_cast<std::atomic<int>*>(user)->store(state);
+            }
+        });
+        {
+            // Past the limit the file system refuses with EFBIG instead of a signal.
+            rlimit previous{};
+            ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
+            const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+            rlimit small = previous;
+            small.rlim_cur = c.limit;
+            ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+            EXPECT_EQ(AVPLAY_StartConvert(job, 0, 30000, path.c_str(), 0), 0);
+            // The job ends by itself.
+            for (int i = 0; i < 1200 && failedState != AVPLAY_CONVERT_FAILED; ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+            int32_t error = 0;
+            EXPECT_EQ(AVPLAY_StopConvert(job), 1);
+            EXPECT_EQ(AVPLAY_GetConvertError(job, &error), 0);
+            EXPECT_EQ(error, EFBIG);
+            EXPECT_EQ(AVPLAY_CloseConvert(job), 1);
+            setrlimit(RLIMIT_FSIZE, &previous);
+            std::signal(SIGXFSZ, oldHandler);
+        }
+        EXPECT_EQ(failedState, AVPLAY_CONVERT_FAILED);
+        EXPECT_EQ(ReadAll(path), before);
+        EXPECT_TRUE(test::AviProbe::Of(path).ok);
+        ExpectDecodes(path);
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder_.Path())) {
+            names.push_back(entry.path().filename().string());
+        }
+        EXPECT_EQ(names, std::vector<std::string>{"kept.avi"}) << "no private file is left";
+        std::filesystem::remove(path);
+    }
+}
+
+// The output may not be one of the recordings read: not by its own name, nor through a
+// symbolic or a hard link.
+TEST_F(ConvertJobTest, OutputThatIsAnInputIsRefused) {
+    CardRecording recording(Plan(0, 0, 2));
+    const std::filesystem::path input = recording.Path();
+    std::filesystem::create_symlink(input, folder_ / "link.avi");
+    std::filesystem::create_symlink(folder_ / "link.avi", folder_ / "link2.avi");
+    std::filesystem::create_hard_link(input, folder_ / "hard.avi");
+    const std::vector<uint8_t> before = ReadAll(input.string());
+    AVPLAY_CONVERT job = nullptr;
+    ASSERT_EQ(Open({&recording}, false, &job), 0);
+    for (const std::filesystem::path& out :
+         {input, folder_ / "link.avi", folder_ / "link2.avi", folder_ / "hard.avi"}) {
+        EXPECT_EQ(AVPLAY_StartConvert(job, 0, 2000, out.c_str(), 0), 1) << out;
+        EXPECT_EQ(ReadAll(input.string()), before) << out;
+    }
+    EXPECT_EQ(AVPLAY_CloseConvert(job), 0);
+    EXPECT_TRUE(std::filesystem::is_symlink(folder_ / "link.avi"));
+}
+
+// A symbolic link as the output is written through: the file it names is replaced.
+TEST_F(ConvertJobTest, OutputThroughALinkReplacesTheFileItNames) {
+    CardRecording recording(Plan(0, 0, 2));
+    std::filesystem::create_directories(folder_ / "real");
+    std::ofstream(folder_ / "real" / "target.avi") << "old";
+    std::filesystem::create_symlink("real/target.avi", folder_ / "link.avi");
+    AVPLAY_CONVERT job = nullptr;
+    ASSERT_EQ(Open({&recording}, false, &job), 0);
+    Progress progress;
+    Convert(job, 0, 2000, "link.avi", &progress);
+    EXPECT_TRUE(std::filesystem::is_symlink(folder_ / "link.avi"));
+    test::AviProbe probe = test::AviProbe::Of((folder_ / "real" / "target.avi").string());
+    EXPECT_EQ(probe.Stream(0, "nb_read_frames"), "50");
+}
+
+TEST_F(ConvertJobTest, RangeOutsideTheRecordingIsRefused) {
+    CardRecording recording(Plan(0, 0, 4));
+    AVPLAY_CONVERT job = nullptr;
+    ASSERT_EQ(Open({&recording}, false, &job), 0);
+    const std::string path = (folder_ / "range.avi").string();
+    struct Case {
+        int from, to;
+    };
+    for (const Case& c :
+         {Case{-1, 1000}, Case{4000, 5000}, Case{5000, 9000}, Case{2000, 2000}, Case{3000, 1000}}) {
+        EXPECT_EQ(AVPLAY_StartConvert(job, c.from, c.to, path.c_str(), 0), 1)
+            << c.from << ".." << c.to;
+        EXPECT_FALSE(std::filesystem::exists(path)) << c.from << ".." << c.to;
+    }
+    // Past the end is fine: the conversion ends with the recording.
+    Progress progress;
+    Convert(job, 3000, 9000, "range.avi", &progress);
+    EXPECT_EQ(test::AviProbe::Of(path).Stream(0, "nb_read_frames"), "25");
 }
 
 }  // namespace

@@ -105,13 +105,13 @@ TEST(GpsTextRecordTest, SentenceFields) {
     };
     const Case cases[] = {
         {"equator and west of Greenwich, mph", Fix(0.0, -0.5, 1000, 0, 2), 0,
-         "$GPRMC,000000,A,0.000000000,N,30.000000000,W,8.7,0,010170,,*"},
+         "$GPRMC,000000,A,0000.000000000,N,00030.000000000,W,8.7,0,010170,,*"},
         {"km/h and any unit but 2", Fix(33.25, -151.75, 1000, 359, 7), 86399,
          "$GPRMC,235959,A,3315.000000000,N,15145.000000000,W,5.4,359,010170,,*"},
         {"south and east", Fix(-33.5, 151.25, 1852, 180), 1425715503,
          "$GPRMC,080503,A,3330.000000000,S,15115.000000000,E,10.0,180,070315,,*"},
         {"year modulo 100", Fix(1.0, 1.0, 0, 65535), 4102444800,  // 2100-01-01
-         "$GPRMC,000000,A,100.000000000,N,100.000000000,E,0.0,65535,010100,,*"},
+         "$GPRMC,000000,A,0100.000000000,N,00100.000000000,E,0.0,65535,010100,,*"},
     };
     for (const Case& c : cases) {
         const std::string sentence = GpsTextRecord::Sentence(c.gps, c.seconds);
@@ -126,7 +126,7 @@ TEST(GpsTextRecordTest, SentenceFields) {
         EXPECT_EQ(sentence.substr(body.size()), tail) << c.what;
     }
     // The equator case was checked by hand as well.
-    EXPECT_EQ(GpsTextRecord::Sentence(cases[0].gps, 0).substr(60), "1A\r\n");
+    EXPECT_EQ(GpsTextRecord::Sentence(cases[0].gps, 0).substr(66), "1A\r\n");
 }
 
 TEST(GpsTextRecordTest, FlagsChooseWhatIsFilled) {

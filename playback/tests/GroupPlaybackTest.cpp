@@ -317,14 +317,32 @@ TEST_F(GroupPlaybackTest, AnInformationFrameOfTwoChannelsAtOneMomentIsDeliveredO
     EXPECT_EQ(AVPLAY_ReadInfoFrame(group), 0);
     EXPECT_EQ(deliveredOnce(Only(session_.Events(), Kind::kInfo)), 4u);
 
-    // ...and while playing, after a seek back to the start.
+    // ...and while playing, after a seek back to the start: the frame at the start time too.
     session_.ClearEvents();
     AVPLAY_SetPlayTime(group, first.channel, 0);
     AVPLAY_Play(group);
     AVPLAY_SetPlayRate(group, 7);
     EXPECT_TRUE(WaitForEnds(2));
     AVPLAY_Stop(group);
-    EXPECT_GE(deliveredOnce(Only(session_.Events(), Kind::kInfo)), 3u);
+    const auto played = Only(session_.Events(), Kind::kInfo);
+    EXPECT_EQ(deliveredOnce(played), 4u);
+    ASSERT_FALSE(played.empty());
+    EXPECT_EQ(played.front().time, PeriodFixture::kStartUs) << "the first fix of the period";
+}
+
+// Played from the start without a seek, the group delivers the information frame at its
+// start time as well.
+TEST_F(GroupPlaybackTest, TheInformationFrameAtTheStartTimeIsDelivered) {
+    const ChannelPlan plan{0, 0, 3, mkcard::InfoMode::GpsAccel};
+    const PeriodFixture period({plan});
+    AVPLAY_GROUP group = Open(period);
+    AVPLAY_Play(group);
+    AVPLAY_SetPlayRate(group, 7);
+    EXPECT_TRUE(WaitForEnds(1));
+    AVPLAY_Stop(group);
+    const auto infos = Only(session_.Events(), Kind::kInfo);
+    ASSERT_EQ(infos.size(), 3u);
+    EXPECT_EQ(infos.front().time, PeriodFixture::kStartUs);
 }
 
 TEST_F(GroupPlaybackTest, BackwardPlayRunsByKeyFramesToTheStartAndEndsTheChannel) {

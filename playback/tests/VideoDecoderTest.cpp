@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 #include <jpeglib.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -244,6 +249,41 @@ TEST_F(VideoDecoderTest, BmpRowsArePaddedToFourBytes) {
     }
     EXPECT_FALSE(PictureSnapshot::WriteBmp((folder_ / "no" / "such.bmp").string(),
                                            {y.data(), u.data(), v.data(), width, height}));
+}
+
+// A capture that the disk cannot take whole fails and leaves the older file under its name.
+TEST_F(VideoDecoderTest, FailedCaptureKeepsTheFileThatWasThere) {
+    const int width = 352, height = 288;
+    const size_t luma = size_t{width} * height;
+    std::vector<uint8_t> y(luma, 200), u(luma / 4, 90), v(luma / 4, 160);
+    const PlanarPicture picture{y.data(), u.data(), v.data(), width, height};
+    rlimit previous{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = previous;
+    // Less than a JPEG's own tables: both writes run out of room.
+    small.rlim_cur = 256;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    struct Case {
+        const char* name;
+        bool (*write)(const std::string&, const PlanarPicture&);
+    };
+    for (const Case& c : {Case{"old.bmp", &PictureSnapshot::WriteBmp},
+                          Case{"old.jpg", &PictureSnapshot::WriteJpeg}}) {
+        const std::filesystem::path path = folder_ / c.name;
+        std::ofstream(path) << "evidence";
+        EXPECT_FALSE(c.write(path.string(), picture)) << c.name;
+        std::ifstream in(path);
+        const std::string kept((std::istreambuf_iterator<char>(in)), {});
+        EXPECT_EQ(kept, "evidence") << c.name;
+    }
+    setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, oldHandler);
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
+        names.insert(entry.path().filename().string());
+    }
+    EXPECT_EQ(names, (std::set<std::string>{"old.bmp", "old.jpg"}));
 }
 
 TEST_F(VideoDecoderTest, JpegDecodesBackToThePicture) {

@@ -208,9 +208,19 @@ class PreviewTest : public QObject {
         QTest::qWait(1500);
         Key(Qt::Key_Space);
         QVERIFY(app_->Player().IsPaused());
-        QTest::qWait(300);
+        // A picture decoded just before the pause may still be on its way to the window: wait
+        // until the window holds still (a loaded machine can take a while), then watch it.
+        QImage paused = Picture(0);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                QTest::qWait(300);
+                const QImage now = Picture(0);
+                const bool still = now == paused;
+                paused = now;
+                return still;
+            }(),
+            10000);
         const quint64 clock = app_->Player().GetClock();
-        const QImage paused = Picture(0);
         QTest::qWait(600);
         QCOMPARE(app_->Player().GetClock(), clock);
         QCOMPARE(Picture(0), paused);

@@ -163,14 +163,35 @@ class StartupTest : public QObject {
         tv::Restart restart;
         restart.Request();
         QVERIFY(restart.StartIfRequested(copy + QStringLiteral("tarnview")));
+        // Only the process started from the copy counts: other players may be on this display.
+        const QString started = QFileInfo(copy + QStringLiteral("tarnview")).canonicalFilePath();
         std::vector<long> pids;
         QVERIFY(PlayerFixture::WaitFor(
             [&] {
-                pids = PlayerFixture::WindowsNamed(caption);
+                pids.clear();
+                for (long pid : PlayerFixture::WindowsNamed(caption)) {
+                    if (QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).canonicalFilePath() ==
+                        started) {
+                        pids.push_back(pid);
+                    }
+                }
                 return !pids.empty();
             },
             30000));
-        // The new process read the language file chosen (its log says which).
+        // It closes on SIGTERM; then its log says which language file it read.
+        for (long pid : pids) {
+            ::kill(static_cast<pid_t>(pid), SIGTERM);
+        }
+        QVERIFY(PlayerFixture::WaitFor(
+            [&] {
+                for (long pid : pids) {
+                    if (QFile::exists(QStringLiteral("/proc/%1").arg(pid))) {
+                        return false;
+                    }
+                }
+                return true;
+            },
+            30000));
         QString log;
         for (const QFileInfo& entry :
              QDir(copy + QStringLiteral("Log")).entryInfoList(QDir::Files)) {
@@ -178,9 +199,6 @@ class StartupTest : public QObject {
             if (f.open(QIODevice::ReadOnly)) {
                 log += QString::fromUtf8(f.readAll());
             }
-        }
-        for (long pid : pids) {
-            ::kill(static_cast<pid_t>(pid), SIGTERM);
         }
         QVERIFY2(log.contains(QStringLiteral("CLangMgr::ReadLanguage[") + file + QLatin1Char(']')),
                  qPrintable(log.left(2000)));

@@ -116,10 +116,11 @@ void LoadIndex(ByteSource& src, uint64_t pos, uint32_t size, AviInfo& info) {
             }
         }
         if (entries < want) {
-            break;
+            return;
         }
         done += entries;
     }
+    info.indexComplete = available >= size && size % sizeof(AviIndexEntry) == 0;
 }
 
 std::unique_ptr<AviInfo> Walk(ByteSource& src, const BrioSettings::PasswordKey& key) {

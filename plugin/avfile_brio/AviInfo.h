@@ -22,6 +22,8 @@ struct AviInfo {
     bool moviFound = false;
     uint64_t idx1Pos = 0;
     uint32_t idx1Size = 0;
+    // The file holds the whole idx1 chunk its size claims, and every entry was read.
+    bool indexComplete = false;
 
     // Video entries ("00dc", "00db") in file order; text entries in file order, each with its
     // flags word replaced by the number of video entries before it in idx1.

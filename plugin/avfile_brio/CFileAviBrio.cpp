@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 #include "CompositeFlag.h"
 #include "FileSource.h"
@@ -90,20 +91,29 @@ int CFileAviBrio::Open(const FileRecord& file, int channel, const PasswordEntry*
     composite_ = header.composite;
     CompositeFlag::Set(composite_);
 
-    startUs_ = SecondsToMicros(header.startTime);
-    stopUs_ = SecondsToMicros(header.stopTime);
-    fileInfo_.start = SecondsToSystemTime(header.startTime);
-    fileInfo_.channel = channel;
-    fileInfo_.alarm = header.alarm;
-    fileInfo_.startUs = startUs_;
-    fileInfo_.stopUs = stopUs_;
-    fileInfo_.lengthMs = static_cast<uint32_t>((stopUs_ - startUs_) / 1000);
     std::optional<int> rate = RecordFileName::FrameRate(file.path);
     if (rate && *rate >= kMinNameRate) {
         fileInfo_.fps = static_cast<uint32_t>(*rate);
     } else {
         fileInfo_.fps = header.videoStandard == 1 ? 25 : 30;
     }
+    startUs_ = SecondsToMicros(header.startTime);
+    stopUs_ = SecondsToMicros(header.stopTime);
+    videoFrames_ = avi_->video.size();
+    timedByRate_ = !avi_->indexComplete;
+    if (timedByRate_) {
+        // The header's times describe the recording as planned, the index what was written
+        // before it was cut: only the frames themselves tell how long it runs.
+        videoFrames_ = std::max(videoFrames_, CountVideoChunks());
+        stopUs_ = FrameTime(videoFrames_);
+    }
+    fileInfo_.start = SecondsToSystemTime(header.startTime);
+    fileInfo_.channel = channel;
+    fileInfo_.alarm = header.alarm;
+    fileInfo_.startUs = startUs_;
+    fileInfo_.stopUs = stopUs_;
+    fileInfo_.lengthMs = static_cast<uint32_t>(
+        std::min<uint64_t>((stopUs_ - startUs_) / 1000, std::numeric_limits<uint32_t>::max()));
     current_ = startUs_;
     channel_ = channel;
     protected_ = avi_->Protected();
@@ -197,7 +207,24 @@ void CFileAviBrio::Release() {
     protected_ = false;
 }
 
+size_t CFileAviBrio::CountVideoChunks() {
+    size_t count = 0;
+    for (;;) {
+        const MoviScanner::Chunk chunk = scanner_.Next(frame_.get(), kFrameBufferSize);
+        if (chunk.status != MoviScanner::Status::kChunk) {
+            break;
+        }
+        count += chunk.type == MoviScanner::kVideo ? 1 : 0;
+    }
+    (void)scanner_.Reposition(scanner_.MoviPos());
+    return count;
+}
+
 uint64_t CFileAviBrio::FrameTime(uint64_t position) const {
+    if (timedByRate_) {
+        const uint64_t fps = fileInfo_.fps > 0 ? fileInfo_.fps : 25;
+        return startUs_ + position * kMicros / fps;
+    }
     size_t count = avi_->video.size();
     if (count == 0) {
         return startUs_;

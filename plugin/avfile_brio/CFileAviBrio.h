@@ -13,6 +13,8 @@ namespace tv::brio {
 
 // A recording of the recorders' AVI form: open with the password check, frames in file order
 // with time stamps taken from the index position, seeks and key-frame steps through the index.
+// A recording whose index is missing or cut short (a recorder that lost power) is timed by its
+// frames instead: each video frame one frame period after the one before.
 class CFileAviBrio : public CRecFile {
   public:
     static constexpr size_t kFrameBufferSize = 512000;
@@ -50,6 +52,8 @@ class CFileAviBrio : public CRecFile {
     void Release();
     bool Ready() const { return avi_ != nullptr && scanner_.Usable(); }
     uint64_t FrameTime(uint64_t position) const;
+    // Video chunks in movi, counted by reading it through; leaves the scanner at its start.
+    size_t CountVideoChunks();
     void DeriveAudioFormat();
     int ReadInfoOnly(FrameDescriptor& result);
     // Moves index cursor and scanner to entry i; false when its offset lies outside movi.
@@ -67,6 +71,9 @@ class CFileAviBrio : public CRecFile {
     uint64_t startUs_ = 0;
     uint64_t stopUs_ = 0;
     uint64_t current_ = 0;
+    // Without a whole index the frames are counted and timed by the frame rate.
+    size_t videoFrames_ = 0;
+    bool timedByRate_ = false;
     int channel_ = 0;
     bool protected_ = false;
     uint8_t composite_ = 0;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 
 #include "FolderListing.h"
 #include "RecordFileName.h"
@@ -29,6 +30,11 @@ std::string WithSeparator(const std::string& folder) {
 
 bool ValidDate(int year, int month, int day) {
     return year >= 1970 && year <= 2050 && month >= 1 && month <= 12 && day >= 1 && day <= 31;
+}
+
+// Whether this process may open path for reading.
+bool Readable(const char* path) {
+    return std::ifstream(path, std::ios::binary).is_open();
 }
 
 bool Stopped(const char* text) {
@@ -158,27 +164,46 @@ std::vector<CFileSearchOrca::FileEntry> CFileSearchOrca::Collect(const std::stri
 }
 
 bool CFileSearchOrca::Describe(SearchResult& result, uint8_t& composite) {
+    // A file that this user may not read, or that does not open, leaves the recording; its other
+    // channels are still delivered. Files after the one that describes the recording are only
+    // tested for reading, so that a search opens no more files than it used to.
+    SearchResult kept = result;
+    std::memset(kept.paths, 0, sizeof kept.paths);
+    std::memset(kept.channels, 0, sizeof kept.channels);
+    kept.count = 0;
+    bool described = false;
     for (int k = 0; k < result.count; ++k) {
-        int rc = 1;
-        std::unique_ptr<CFileAviBrio> file =
-            OpenBrio(result.paths[k], result.channels[0], nullptr, 0, 0, rc);
-        if (!file) {
-            return false;
-        }
-        const RecordFileInfo& info = file->fileInfo();
-        if (result.count == 1 || k == result.count - 1 || info.lengthMs != 0) {
-            file->IoName(result.ioName);
-            result.start = info.start;
-            if (info.start.wYear == 0) {
-                result.start = RecordFileName::Time(result.paths[k]).value_or(SYSTEMTIME{});
+        if (!described) {
+            int rc = 1;
+            std::unique_ptr<CFileAviBrio> file =
+                OpenBrio(result.paths[k], result.channels[0], nullptr, 0, 0, rc);
+            if (!file) {
+                continue;
             }
-            result.lengthMs = info.lengthMs;
-            result.type = RecordFileName::TypeDigit(result.paths[k]);
-            composite = file->Composite();
-            return true;
+            const RecordFileInfo& info = file->fileInfo();
+            if (result.count == 1 || k == result.count - 1 || info.lengthMs != 0) {
+                file->IoName(kept.ioName);
+                kept.start = info.start;
+                if (info.start.wYear == 0) {
+                    kept.start = RecordFileName::Time(result.paths[k]).value_or(SYSTEMTIME{});
+                }
+                kept.lengthMs = info.lengthMs;
+                kept.type = RecordFileName::TypeDigit(result.paths[k]);
+                composite = file->Composite();
+                described = true;
+            }
+        } else if (!Readable(result.paths[k])) {
+            continue;
         }
+        std::memcpy(kept.paths[kept.count], result.paths[k], sizeof kept.paths[0]);
+        kept.channels[kept.count] = result.channels[k];
+        ++kept.count;
     }
-    return false;
+    if (!described) {
+        return false;
+    }
+    result = kept;
+    return true;
 }
 
 bool CFileSearchOrca::Deliver(std::vector<FileEntry> entries, void* user,

@@ -1,5 +1,7 @@
 #include "CommandRegistry.h"
 
+#include "PasswordSource.h"
+
 namespace tarnctl {
 
 void CommandRegistry::Add(std::unique_ptr<Command> command) {
@@ -27,8 +29,13 @@ std::string CommandRegistry::Help() const {
         text += "\n";
     }
     text +=
-        "\nEvery command takes --json for output to scripts.\n"
-        "Exit codes: 0 done, 1 unreadable input, 2 wrong password, 3 wrong command line.\n";
+        "\nEvery command but snapshot, play and the GPS export takes --json for output to "
+        "scripts.\n";
+    text += PasswordSource::Help();
+    text +=
+        "Exit codes: 0 done, 1 unreadable input (the message names the file and the reason),\n"
+        "2 a protected recording without its password or with a wrong one, 3 wrong command\n"
+        "line (also a password longer than 8 bytes).\n";
     return text;
 }
 

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
@@ -19,8 +21,11 @@
 #include "ExitCode.h"
 #include "JsonWriter.h"
 #include "KinemaSession.h"
+#include "OpenFailure.h"
+#include "PasswordSource.h"
 #include "RecordingHandle.h"
 #include "RecordingOpener.h"
+#include "SystemReason.h"
 #include "avplay.h"
 
 namespace tarnctl {
@@ -32,6 +37,12 @@ constexpr int kBarWidth = 40;
 
 std::atomic<bool> interrupted{false};
 
+std::string FormatSeconds(int64_t ms) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f s", static_cast<double>(ms) / 1000.0);
+    return text;
+}
+
 void OnInterrupt(int /*signal*/) {
     interrupted = true;
 }
@@ -41,15 +52,43 @@ struct Progress {
     std::mutex mutex;
     std::condition_variable changed;
     int ms = 0;
+    int reports = 0;
     bool finished = false;
+    bool failed = false;
 
     static void Callback(int32_t state, int32_t ms, void* user) {
         auto* self = static_cast<Progress*>(user);
         std::lock_guard lock(self->mutex);
         self->ms = ms;
-        self->finished = self->finished || state == 1;
+        ++self->reports;
+        self->finished = self->finished || state == AVPLAY_CONVERT_FINISHED;
+        self->failed = self->failed || state == AVPLAY_CONVERT_FAILED;
         self->changed.notify_all();
     }
+};
+
+// What a failed write means to the user.
+std::string WriteErrorText(int error) {
+    if (error == ENOSPC || error == EDQUOT) {
+        return "disk full";
+    }
+    if (error == 0) {
+        return "write error";
+    }
+    std::string text = std::strerror(error);
+    if (!text.empty()) {
+        text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
+    }
+    return text;
+}
+
+// The times of the period the files cover: the earliest start and the latest end.
+struct PeriodTimes {
+    uint64_t startUs = 0;
+    uint64_t endUs = 0;
+    int fps = 25;
+
+    int64_t LengthMs() const { return static_cast<int64_t>((endUs - startUs) / 1000); }
 };
 
 void DrawBar(int doneMs, int fromMs, int toMs, bool terminal, bool last) {
@@ -85,8 +124,10 @@ class InterruptGuard {
 
 int ConvertCommand::Run(const std::vector<std::string>& args) {
     std::string error;
-    const auto parsed = Arguments::Parse(
-        args, {"--json"}, {"--from", "--to", "--mode", "--audio", "--out", "--password"}, error);
+    std::vector<std::string> values = {"--from", "--to", "--mode", "--audio", "--out"};
+    values.insert(values.end(), PasswordSource::ValueOptions().begin(),
+                  PasswordSource::ValueOptions().end());
+    const auto parsed = Arguments::Parse(args, {"--json"}, values, error);
     if (!parsed) {
         return RecordingOpener::Fail("convert", error, kExitUsage);
     }
@@ -114,14 +155,16 @@ int ConvertCommand::Run(const std::vector<std::string>& args) {
     if (!error.empty()) {
         return RecordingOpener::Fail("convert", error, kExitUsage);
     }
-    const std::optional<std::string> password = parsed->Value("--password");
+    PasswordSource password;
+    if (const int code = password.Resolve("convert", *parsed); code != kExitOk) {
+        return code;
+    }
 
     std::vector<FileRecord> records(files.size());
     std::vector<int32_t> channels(files.size());
     for (size_t i = 0; i < files.size(); ++i) {
-        std::error_code fsError;
-        if (!std::filesystem::is_regular_file(files[i], fsError)) {
-            return RecordingOpener::Fail("convert", files[i] + ": no such file", kExitUnreadable);
+        if (const std::string reason = SystemReason::Of(files[i]); !reason.empty()) {
+            return RecordingOpener::Fail("convert", files[i] + ": " + reason, kExitUnreadable);
         }
         if (files[i].size() >= AVFILE_KIND_BYTE) {
             return RecordingOpener::Fail("convert", files[i] + ": path too long", kExitUsage);
@@ -130,48 +173,79 @@ int ConvertCommand::Run(const std::vector<std::string>& args) {
         channels[i] = RecordingHandle::ChannelOfName(files[i]);
     }
 
-    // Without --to the whole of the first file.
-    int fromMs = from ? static_cast<int>(*from) : 0;
-    int toMs = 0;
-    if (to) {
-        toMs = static_cast<int>(*to);
-    } else {
-        RecordingHandle first;
-        if (const int result = first.Open(files[0], channels[0], password); result != 0) {
-            return RecordingOpener::Fail(
-                "convert", files[0] + (result == 2 ? ": wrong password" : ": not readable"),
-                result == 2 ? kExitWrongPassword : kExitUnreadable);
+    // Without --to the whole period, up to the end of the channel that ends last.
+    PeriodTimes period;
+    for (size_t i = 0; i < files.size(); ++i) {
+        RecordingHandle handle;
+        const int result = password.Open(files[i], [&](PasswordEntry* list, int32_t count) {
+            return handle.Open(files[i], channels[i], list, count, 1);
+        });
+        if (result != 0) {
+            return OpenFailure::Report("convert", {files[i]}, result, password);
         }
         RecordFileInfo info{};
-        AVFILE_FEGetFileInfo(first.Handle(), &info);
-        toMs = static_cast<int>(info.lengthMs);
+        AVFILE_FEGetFileInfo(handle.Handle(), &info);
+        const uint64_t start = info.startUs;
+        const uint64_t end = start + uint64_t{info.lengthMs} * 1000;
+        period.startUs = i == 0 ? start : std::min(period.startUs, start);
+        period.endUs = i == 0 ? end : std::max(period.endUs, end);
+        period.fps = std::max(period.fps, static_cast<int>(info.fps));
     }
-    if (fromMs < 0 || toMs <= fromMs) {
+    const int64_t lengthMs = period.LengthMs();
+    const auto seconds = [](int64_t ms) { return FormatSeconds(ms); };
+    if (from && *from < 0) {
+        return RecordingOpener::Fail("convert", "--from must not be negative", kExitUsage);
+    }
+    if (to && *to <= 0) {
+        return RecordingOpener::Fail("convert", "--to must be positive", kExitUsage);
+    }
+    const int64_t fromMs = from ? *from : 0;
+    if (fromMs >= lengthMs) {
+        return RecordingOpener::Fail("convert",
+                                     "--from " + std::to_string(fromMs) +
+                                         " lies past the end of the recording (" +
+                                         seconds(lengthMs) + ")",
+                                     kExitUsage);
+    }
+    if (to && *to <= fromMs) {
         return RecordingOpener::Fail("convert", "--to must lie after --from", kExitUsage);
+    }
+    // A range beyond the end ends with the recording.
+    const int64_t toMs = std::min<int64_t>(to ? *to : lengthMs, lengthMs);
+
+    // Writing over a recording being read would destroy it.
+    for (const std::string& file : files) {
+        std::error_code fsError;
+        if (std::filesystem::equivalent(*out, file, fsError)) {
+            return RecordingOpener::Fail(
+                "convert", *out + " is " + file + ", one of the recordings converted", kExitUsage);
+        }
     }
 
     const KinemaSession library;
+    // A file that was renamed is read by whichever plug-in can open it, as the other commands
+    // do.
     char plugin[AVFILE_PATH_SIZE] = {};
-    if (AVPLAY_CheckFileName(files[0].c_str(), plugin) != 0) {
-        return RecordingOpener::Fail("convert", files[0] + ": no plug-in reads it",
-                                     kExitUnreadable);
-    }
-    PasswordEntry entry{};
-    if (password) {
-        std::memcpy(entry.password, password->c_str(),
-                    std::min(password->size(), sizeof entry.password));
-    }
+    const bool named = AVPLAY_CheckFileName(files[0].c_str(), plugin) == 0;
     std::vector<int32_t> widths(files.size());
     std::vector<int32_t> heights(files.size());
     AVPLAY_CONVERT job = nullptr;
-    const int32_t opened = AVPLAY_OpenConvert(
-        plugin, records.data(), channels.data(), static_cast<int32_t>(files.size()),
-        mode == "mosaic" ? 1 : 0, audio ? static_cast<int32_t>(*audio) : 0,
-        password ? &entry : nullptr, password ? 1 : 0, widths.data(), heights.data(), &job);
-    if (opened == 2) {
-        return RecordingOpener::Fail("convert", "wrong password", kExitWrongPassword);
-    }
+    // The job checks the password of every file, also without a list.
+    const int opened = password.Open(files[0], [&](PasswordEntry* list, int32_t count) {
+        return AVPLAY_OpenConvert(named ? plugin : nullptr, records.data(), channels.data(),
+                                  static_cast<int32_t>(files.size()), mode == "mosaic" ? 1 : 0,
+                                  audio ? static_cast<int32_t>(*audio) : 0, list, count,
+                                  widths.data(), heights.data(), &job);
+    });
     if (opened != 0) {
+        // A password, or a file that does not open on its own, is named; else the files do not
+        // go together.
+        if (opened == 2 || opened == PasswordSource::kRefused ||
+            std::any_of(files.begin(), files.end(), [](const std::string& file) {
+                return !OpenFailure::Reason(file).empty();
+            })) {
+            return OpenFailure::Report("convert", files, opened, password);
+        }
         return RecordingOpener::Fail(
             "convert",
             mode == "mosaic" ? "cannot open the files as one mosaic" : "cannot open the files",
@@ -182,25 +256,54 @@ int ConvertCommand::Run(const std::vector<std::string>& args) {
     AVPLAY_SetConvertCallBack(job, &progress, &Progress::Callback);
     // From the moment the file exists, Ctrl-C must end in a completed file.
     InterruptGuard guard;
-    if (AVPLAY_StartConvert(job, fromMs, toMs, out->c_str(), 0) != 0) {
+    const int from32 = static_cast<int>(fromMs);
+    const int to32 = static_cast<int>(toMs);
+    if (AVPLAY_StartConvert(job, from32, to32, out->c_str(), 0) != 0) {
+        int32_t startError = 0;
+        AVPLAY_GetConvertError(job, &startError);
         AVPLAY_CloseConvert(job);
-        return RecordingOpener::Fail("convert", *out + ": cannot be written", kExitUnreadable);
+        return RecordingOpener::Fail("convert",
+                                     *out + ": cannot be written" +
+                                         (startError != 0 ? ": " + WriteErrorText(startError) : ""),
+                                     kExitUnreadable);
     }
     const bool terminal = ::isatty(STDERR_FILENO) != 0;
-    int ms = fromMs;
+    int ms = 0;
+    int reports = 0;
     bool finished = false;
-    while (!finished && !interrupted) {
+    bool failed = false;
+    while (!finished && !failed && !interrupted) {
         std::unique_lock lock(progress.mutex);
         progress.changed.wait_for(lock, std::chrono::milliseconds(100));
         ms = progress.ms;
         finished = progress.finished;
+        failed = progress.failed;
         lock.unlock();
-        DrawBar(ms, fromMs, toMs, terminal, false);
+        DrawBar(ms, from32, to32, terminal, false);
     }
-    // Closing completes the file, also when Ctrl-C cut the conversion short.
-    AVPLAY_CloseConvert(job);
-    DrawBar(finished ? toMs : ms, fromMs, toMs, terminal, true);
-    const double seconds = (ms - fromMs) / 1000.0;
+    // Closing completes the file, also when Ctrl-C cut the conversion short; a failed one
+    // leaves the output path as it was.
+    const bool stopped = AVPLAY_StopConvert(job) == 0;
+    int32_t writeError = 0;
+    AVPLAY_GetConvertError(job, &writeError);
+    const bool closed = AVPLAY_CloseConvert(job) == 0 && stopped;
+    {
+        std::lock_guard lock(progress.mutex);
+        ms = progress.ms;
+        reports = progress.reports;
+        failed = failed || progress.failed || !closed;
+    }
+    DrawBar(finished && !failed ? to32 : ms, from32, to32, terminal, true);
+    // The last step's frame lasts one frame period.
+    const int64_t writtenMs =
+        reports > 0 ? std::max<int64_t>(0, ms - fromMs + 1000 / std::max(period.fps, 1)) : 0;
+    if (failed) {
+        return RecordingOpener::Fail("convert",
+                                     *out + ": " + WriteErrorText(writeError) + " after " +
+                                         seconds(writtenMs) + " of " + seconds(toMs - fromMs) +
+                                         "; nothing written there",
+                                     kExitUnreadable);
+    }
     if (parsed->Has("--json")) {
         JsonWriter json;
         json.BeginObject()
@@ -211,14 +314,15 @@ int ConvertCommand::Run(const std::vector<std::string>& args) {
             .Key("channels")
             .Int(static_cast<int64_t>(files.size()))
             .Key("seconds")
-            .Double(seconds, 3)
+            .Double(static_cast<double>(writtenMs) / 1000.0, 3)
             .Key("stopped")
             .Bool(interrupted)
             .EndObject();
         std::fputs(json.Text().c_str(), stdout);
     } else {
-        std::printf("%s: %s of %zu channel%s, %.1f s%s\n", out->c_str(), mode.c_str(), files.size(),
-                    files.size() == 1 ? "" : "s", seconds, interrupted ? " (stopped)" : "");
+        std::printf("%s: %s of %zu channel%s, %s%s\n", out->c_str(), mode.c_str(), files.size(),
+                    files.size() == 1 ? "" : "s", seconds(writtenMs).c_str(),
+                    interrupted ? " (stopped)" : "");
     }
     return kExitOk;
 }

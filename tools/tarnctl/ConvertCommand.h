@@ -11,9 +11,8 @@ class ConvertCommand : public Command {
   public:
     std::string_view Name() const override { return "convert"; }
     std::string_view Synopsis() const override {
-        return "[--json] [--from MS] [--to MS] [--mode copy|mosaic] [--audio N] [--password P] "
-               "--out "
-               "FILE.avi FILES...\n"
+        return "[--json] [--from MS] [--to MS] [--mode copy|mosaic] [--audio N]\n"
+               "                        [--password-file F|--password P] --out FILE.avi FILES...\n"
                "                        converts a time range to AVI (copy: the H.264 frames, one "
                "stream a channel;\n"
                "                        mosaic: the channels side by side in MPEG-4)";

@@ -25,7 +25,9 @@ int FramesCommand::Run(const std::vector<std::string>& args) {
     }
     RecordingHandle handle;
     std::string path;
-    if (const int code = RecordingOpener::Open("frames", *parsed, handle, path); code != kExitOk) {
+    PasswordSource password;
+    if (const int code = RecordingOpener::Open("frames", *parsed, handle, path, password);
+        code != kExitOk) {
         return code;
     }
     RecordFileInfo info{};

@@ -27,7 +27,9 @@ int GpsCommand::Run(const std::vector<std::string>& args) {
     }
     RecordingHandle handle;
     std::string path;
-    if (const int code = RecordingOpener::Open("gps", *parsed, handle, path); code != kExitOk) {
+    PasswordSource password;
+    if (const int code = RecordingOpener::Open("gps", *parsed, handle, path, password);
+        code != kExitOk) {
         return code;
     }
     FrameReader reader = parsed->Has("--index") ? FrameReader::InfoOnly(handle.Handle())
@@ -121,7 +123,9 @@ int GpsCommand::Export(const Arguments& args) {
     // The plug-in checks the file first, so that its messages are the other commands' ones.
     RecordingHandle handle;
     std::string path;
-    if (const int code = RecordingOpener::Open("gps", args, handle, path); code != kExitOk) {
+    PasswordSource password;
+    if (const int code = RecordingOpener::Open("gps", args, handle, path, password);
+        code != kExitOk) {
         return code;
     }
     handle.Close();
@@ -129,7 +133,7 @@ int GpsCommand::Export(const Arguments& args) {
     const auto number = args.Number("--channel", error);
     const int channel = number ? static_cast<int>(*number) : RecordingHandle::ChannelOfName(path);
     const bool kml = args.Has("--kml");
-    return GpsExport::Run(path, channel, args.Value("--password"),
+    return GpsExport::Run(path, channel, password,
                           kml ? GpsExport::Kind::Kml : GpsExport::Kind::Nmea,
                           *args.Value(kml ? "--kml" : "--nmea"));
 }

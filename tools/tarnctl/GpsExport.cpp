@@ -9,7 +9,9 @@
 
 #include "ExitCode.h"
 #include "KinemaSession.h"
+#include "OpenFailure.h"
 #include "RecordingOpener.h"
+#include "StagedOutput.h"
 #include "avplay.h"
 #include "common/WideText.h"
 #include "gpsfile/CRmcSentence.h"
@@ -68,20 +70,22 @@ class TrackSink {
 
 }  // namespace
 
-int GpsExport::Run(const std::string& recording, int channel,
-                   const std::optional<std::string>& password, Kind kind,
+int GpsExport::Run(const std::string& recording, int channel, PasswordSource& password, Kind kind,
                    const std::string& output) {
     FileRecord record{};
     if (recording.size() >= sizeof(record.path)) {
         return RecordingOpener::Fail("gps", recording + ": path too long", kExitUnreadable);
     }
     std::memcpy(record.path, recording.c_str(), recording.size() + 1);
-    PasswordEntry entry{};
-    if (password) {
-        std::memcpy(entry.password, password->data(),
-                    std::min(password->size(), sizeof(entry.password)));
+    // The track goes into a file of its own first: an export that fails leaves the target as it
+    // was.
+    StagedOutput staged(output);
+    std::string reason;
+    if (!staged.Create(reason)) {
+        return RecordingOpener::Fail("gps", output + ": cannot be written: " + reason,
+                                     kExitUnreadable);
     }
-    const std::optional<std::wstring> wideOutput = tv::Utf8ToWide(output);
+    const std::optional<std::wstring> wideOutput = tv::Utf8ToWide(staged.Path());
     if (!wideOutput || wideOutput->empty()) {
         return RecordingOpener::Fail("gps", "no usable output path", kExitUsage);
     }
@@ -96,16 +100,12 @@ int GpsExport::Run(const std::string& recording, int channel,
         return RecordingOpener::Fail("gps", output + ": cannot be written", kExitUnreadable);
     }
     AVPLAY_SEPARATION job = nullptr;
+    // The job checks the password whether or not a list is given.
     const int opened = AVPLAY_OpenGPSDataSeparation(named ? plugin : nullptr, &record, channel,
-                                                    password ? &entry : nullptr, &job);
+                                                    password.List(), &job);
     if (opened != 0) {
         GPSSAVEFILE_CloseSave(track);
-        std::remove(output.c_str());
-        return opened == 2 ? RecordingOpener::Fail("gps", recording + ": wrong password",
-                                                   kExitWrongPassword)
-                           : RecordingOpener::Fail(
-                                 "gps", recording + ": not a recording the plug-in can read",
-                                 kExitUnreadable);
+        return OpenFailure::Report("gps", {recording}, opened, password);
     }
 
     TrackSink sink(track);
@@ -120,6 +120,10 @@ int GpsExport::Run(const std::string& recording, int channel,
     AVPLAY_CloseSeparation(job);
     if (GPSSAVEFILE_CloseSave(track) != 0) {
         return RecordingOpener::Fail("gps", output + ": writing failed", kExitUnreadable);
+    }
+    if (!staged.Commit(reason)) {
+        return RecordingOpener::Fail("gps", output + ": cannot be written: " + reason,
+                                     kExitUnreadable);
     }
     std::printf("%zu position%s written to %s\n", written, written == 1 ? "" : "s", output.c_str());
     return kExitOk;

@@ -1,7 +1,8 @@
 #pragma once
 
-#include <optional>
 #include <string>
+
+#include "PasswordSource.h"
 
 namespace tarnctl {
 
@@ -14,8 +15,7 @@ class GpsExport {
     enum class Kind { Kml, Nmea };
 
     // Returns an exit code; prints the number of positions written on success.
-    static int Run(const std::string& recording, int channel,
-                   const std::optional<std::string>& password, Kind kind,
+    static int Run(const std::string& recording, int channel, PasswordSource& password, Kind kind,
                    const std::string& output);
 };
 

@@ -65,6 +65,20 @@ const char* CodecName(int32_t codec) {
     }
 }
 
+// Whether the recording asks for a password and whether the one given opens it. The header and
+// the counts are shown either way: they show no picture, sound or position.
+const char* PasswordState(const std::string& path, int channel, PasswordSource& password) {
+    RecordingHandle check;
+    if (check.Open(path, channel, nullptr, 0, 1) == 0) {
+        return "not needed";
+    }
+    if (!password.Given()) {
+        return "not given";
+    }
+    return check.Open(path, channel, password.List(), password.Count(), 1) == 0 ? "accepted"
+                                                                                : "wrong";
+}
+
 }  // namespace
 
 int InfoCommand::Run(const std::vector<std::string>& args) {
@@ -75,7 +89,10 @@ int InfoCommand::Run(const std::vector<std::string>& args) {
     }
     RecordingHandle handle;
     std::string path;
-    if (const int code = RecordingOpener::Open("info", *parsed, handle, path); code != kExitOk) {
+    PasswordSource password;
+    if (const int code = RecordingOpener::Open("info", *parsed, handle, path, password,
+                                               RecordingOpener::Use::kInformation);
+        code != kExitOk) {
         return code;
     }
     RecordFileInfo info{};
@@ -89,6 +106,7 @@ int InfoCommand::Run(const std::vector<std::string>& args) {
     const Counts counts = CountFrames(handle.Handle());
     const mkcard::RecordHeader h = header ? header->header : mkcard::RecordHeader{};
     const bool hasHeader = header && header->hasHeader;
+    const char* passwordState = PasswordState(path, info.channel, password);
 
     if (parsed->Has("--json")) {
         JsonWriter json;
@@ -106,7 +124,9 @@ int InfoCommand::Run(const std::vector<std::string>& args) {
             .Key("alarm")
             .Int(info.alarm)
             .Key("fps")
-            .UInt(info.fps);
+            .UInt(info.fps)
+            .Key("password")
+            .String(passwordState);
         json.Key("header");
         if (hasHeader) {
             json.BeginObject()
@@ -196,6 +216,7 @@ int InfoCommand::Run(const std::vector<std::string>& args) {
     std::printf("length          %.3f s\n", info.lengthMs / 1000.0);
     std::printf("channel         %d%s\n", info.channel, info.alarm ? "  alarm recording" : "");
     std::printf("frame rate      %u fps\n", info.fps);
+    std::printf("password        %s\n", passwordState);
     if (hasHeader) {
         std::printf("header          %s, %d video channel(s), audio %d, %s, %s, %d fps, %s%s\n",
                     h.composite == 1 ? "composite" : "separate", h.videoChannels, h.audioMask,

@@ -10,7 +10,7 @@ class InfoCommand : public Command {
   public:
     std::string_view Name() const override { return "info"; }
     std::string_view Synopsis() const override {
-        return "[--json] [--password P] [--channel N] FILE\n"
+        return "[--json] [--password-file F|--password P] [--channel N] FILE\n"
                "                        record header and information, audio, fps, frame counts";
     }
     int Run(const std::vector<std::string>& args) override;

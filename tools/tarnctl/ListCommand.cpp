@@ -2,14 +2,19 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <set>
 #include <string>
 
 #include "Arguments.h"
 #include "CardFolders.h"
 #include "ExitCode.h"
 #include "JsonWriter.h"
+#include "OpenFailure.h"
+#include "RecordingFiles.h"
 #include "RecordingOpener.h"
 #include "TimeFormat.h"
+#include "avfile.h"
 
 namespace tarnctl {
 
@@ -36,6 +41,41 @@ int Count(const SearchResult& result) {
     return result.count < 0 ? 0 : result.count > AVFILE_MAX_FILES ? AVFILE_MAX_FILES : result.count;
 }
 
+std::string PathOf(const SearchResult& result, int index) {
+    return std::string(result.paths[index], strnlen(result.paths[index], AVFILE_KIND_BYTE));
+}
+
+// The search leaves out the files that do not open (its recording keeps its other channels);
+// each one is named on standard error with the reason.
+void WarnLeftOut(const std::string& folder, const std::vector<SearchResult>& results) {
+    std::set<std::string> listed;
+    for (const SearchResult& r : results) {
+        for (int i = 0; i < Count(r); ++i) {
+            listed.insert(std::filesystem::path(PathOf(r, i)).lexically_normal().string());
+        }
+    }
+    std::set<std::string> searched;
+    const std::string root = CardFolders::WithSeparator(folder);
+    searched.insert(root);
+    for (const DayRecord& day : CardFolders::Days(root)) {
+        searched.insert(day.path);
+    }
+    std::set<std::string> warned;
+    for (const std::string& searchedFolder : searched) {
+        for (const std::string& file : RecordingFiles::In(searchedFolder)) {
+            if (listed.count(file) > 0 || !warned.insert(file).second ||
+                AVFILE_CheckFileName(file.c_str()) != 0) {
+                continue;
+            }
+            const std::string reason = OpenFailure::Reason(file);
+            if (!reason.empty()) {
+                std::fprintf(stderr, "tarnctl list: warning: %s: %s; not listed\n", file.c_str(),
+                             reason.c_str());
+            }
+        }
+    }
+}
+
 }  // namespace
 
 int ListCommand::Run(const std::vector<std::string>& args) {
@@ -52,6 +92,7 @@ int ListCommand::Run(const std::vector<std::string>& args) {
         return RecordingOpener::Fail("list", folder + ": no such folder", kExitUnreadable);
     }
     const auto results = Search(folder);
+    WarnLeftOut(folder, results);
 
     if (parsed->Has("--json")) {
         JsonWriter json;
@@ -73,7 +114,7 @@ int ListCommand::Run(const std::vector<std::string>& args) {
                     .Key("channel")
                     .Int(r.channels[i])
                     .Key("path")
-                    .String(std::string(r.paths[i], strnlen(r.paths[i], AVFILE_KIND_BYTE)))
+                    .String(PathOf(r, i))
                     .EndObject();
             }
             json.EndArray().EndObject();

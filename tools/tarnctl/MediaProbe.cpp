@@ -56,7 +56,8 @@ class AudioCounter {
 
 }  // namespace
 
-int MediaProbe::Probe(const std::string& path, PasswordEntry* password, MediaFacts* facts) {
+int MediaProbe::Probe(const std::string& path, PasswordEntry* passwords, int32_t count,
+                      MediaFacts* facts) {
     tv::CAVFileMgr manager;
     manager.LoadAll(tv::ExeFolder());
     FileRecord record{};
@@ -65,8 +66,7 @@ int MediaProbe::Probe(const std::string& path, PasswordEntry* password, MediaFac
     }
     std::memcpy(record.path, path.data(), path.size());
     int32_t result = 1;
-    auto file = manager.OpenFile(nullptr, &record, 0, password, password != nullptr ? 1 : 0,
-                                 password != nullptr ? 1 : 0, &result);
+    auto file = manager.OpenFile(nullptr, &record, 0, passwords, count, 1, &result);
     if (!file) {
         return result;
     }

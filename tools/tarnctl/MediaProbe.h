@@ -23,8 +23,10 @@ struct MediaFacts {
 // Reads a recording through the plug-ins with the playback library's decoders.
 class MediaProbe {
   public:
-    // 0, or the open's failure code (2: wrong password).
-    static int Probe(const std::string& path, PasswordEntry* password, MediaFacts* facts);
+    // Opens with the password check on: 0, or the open's failure code (2: the password list
+    // does not open a protected recording).
+    static int Probe(const std::string& path, PasswordEntry* passwords, int32_t count,
+                     MediaFacts* facts);
 };
 
 }  // namespace tarnctl

@@ -2,13 +2,18 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <map>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "Arguments.h"
 #include "CardFolders.h"
 #include "ExitCode.h"
 #include "KinemaSession.h"
+#include "OpenFailure.h"
+#include "PasswordSource.h"
 #include "PlaySession.h"
 #include "RecordingOpener.h"
 
@@ -51,8 +56,10 @@ KinemaSession::Recording Recording(const std::vector<std::string>& paths, size_t
 
 int PlayCommand::Run(const std::vector<std::string>& args) {
     std::string error;
-    const auto parsed = Arguments::Parse(args, {"--backward", "--window-less"},
-                                         {"--rate", "--seconds", "--index"}, error);
+    std::vector<std::string> values = {"--rate", "--seconds", "--index"};
+    values.insert(values.end(), PasswordSource::ValueOptions().begin(),
+                  PasswordSource::ValueOptions().end());
+    const auto parsed = Arguments::Parse(args, {"--backward", "--window-less"}, values, error);
     if (!parsed) {
         return RecordingOpener::Fail(kName, error, kExitUsage);
     }
@@ -65,16 +72,26 @@ int PlayCommand::Run(const std::vector<std::string>& args) {
     if (parsed->Positional().empty()) {
         return RecordingOpener::Fail(kName, "needs a folder or recording files", kExitUsage);
     }
+    PasswordSource password;
+    if (const int code = password.Resolve(kName, *parsed); code != kExitOk) {
+        return code;
+    }
     const KinemaSession session;
     const auto recording = Recording(parsed->Positional(), static_cast<size_t>(index.value_or(0)));
     if (recording.files.empty()) {
         return RecordingOpener::Fail(kName, "no recording found", kExitUnreadable);
     }
+    std::vector<std::string> paths;
+    for (const FileRecord& file : recording.files) {
+        paths.emplace_back(file.path, strnlen(file.path, AVFILE_KIND_BYTE));
+    }
     PlaySession play;
-    const int opened = play.Open(recording, !parsed->Has("--window-less"));
+    const int opened = password.Open(paths.front(), [&](PasswordEntry* list, int32_t count) {
+        play.UsePasswords(list, count);
+        return play.Open(recording, !parsed->Has("--window-less"));
+    });
     if (opened != 0) {
-        return RecordingOpener::Fail(kName, opened == 2 ? "wrong password" : "cannot open",
-                                     opened == 2 ? kExitWrongPassword : kExitUnreadable);
+        return OpenFailure::Report(kName, paths, opened, password);
     }
     AVPLAY_GROUP group = play.Group();
     if (parsed->Has("--backward")) {

@@ -12,6 +12,7 @@ class PlayCommand : public Command {
     std::string_view Name() const override { return "play"; }
     std::string_view Synopsis() const override {
         return "[--rate R] [--seconds S] [--backward] [--window-less] [--index N]\n"
+               "                        [--password-file F|--password P]\n"
                "                        FOLDER | FILE...  play a period and print what was shown";
     }
     int Run(const std::vector<std::string>& args) override;

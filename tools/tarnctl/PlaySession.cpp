@@ -13,6 +13,11 @@ PlaySession::~PlaySession() {
     }
 }
 
+void PlaySession::UsePasswords(PasswordEntry* passwords, int32_t count) {
+    passwords_ = passwords;
+    passwordCount_ = count;
+}
+
 int PlaySession::Open(const KinemaSession::Recording& recording, bool withWindows, int cellWidth,
                       int cellHeight) {
     const int count = static_cast<int>(recording.files.size());
@@ -21,7 +26,10 @@ int PlaySession::Open(const KinemaSession::Recording& recording, bool withWindow
     }
     // The display callback that witnesses each picture runs on the software ports.
     setenv("TARNVIEW_DISPLAY", "x11", 1);
-    hasWindows_ = withWindows && windows_.Create(count, cellWidth, cellHeight);
+    if (!windowsTried_) {
+        windowsTried_ = true;
+        hasWindows_ = withWindows && windows_.Create(count, cellWidth, cellHeight);
+    }
     std::vector<HWND> windowIds(recording.files.size());
     for (size_t i = 0; i < windowIds.size(); ++i) {
         windowIds[i] = hasWindows_ ? windows_.Cell(i) : 0;
@@ -30,7 +38,7 @@ int PlaySession::Open(const KinemaSession::Recording& recording, bool withWindow
     std::vector<int32_t> channels = recording.channels;
     channelOfIndex_ = {channels.begin(), channels.end()};
     const int result = AVPLAY_OpenFile(nullptr, files.data(), channels.data(), windowIds.data(),
-                                       count, nullptr, 0, 0, &group_);
+                                       count, passwords_, passwordCount_, 1, &group_);
     if (result != 0) {
         return result;
     }

@@ -31,8 +31,11 @@ class PlaySession {
     PlaySession(const PlaySession&) = delete;
     PlaySession& operator=(const PlaySession&) = delete;
 
+    // The passwords that Open hands to the library; none by default. The library checks them
+    // on every open: a protected recording needs one that matches.
+    void UsePasswords(PasswordEntry* passwords, int32_t count);
     // The library's result (0, 1, or 2 for a wrong password). Without windows no picture is
-    // drawn, so none is recorded.
+    // drawn, so none is recorded. Another Open after a failed one keeps the windows.
     int Open(const KinemaSession::Recording& recording, bool withWindows, int cellWidth = 352,
              int cellHeight = 288);
     AVPLAY_GROUP Group() const { return group_; }
@@ -52,6 +55,9 @@ class PlaySession {
 
     XWindowGrid windows_;
     bool hasWindows_ = false;
+    bool windowsTried_ = false;
+    PasswordEntry* passwords_ = nullptr;
+    int32_t passwordCount_ = 0;
     AVPLAY_GROUP group_ = nullptr;
     std::vector<int> channelOfIndex_;
     std::chrono::steady_clock::time_point opened_;

@@ -1,12 +1,13 @@
 #include "ProbeCommand.h"
 
 #include <cstdio>
-#include <cstring>
 
 #include "Arguments.h"
 #include "ExitCode.h"
 #include "JsonWriter.h"
 #include "MediaProbe.h"
+#include "OpenFailure.h"
+#include "PasswordSource.h"
 #include "RecordingOpener.h"
 
 namespace tarnctl {
@@ -19,27 +20,24 @@ constexpr const char* kName = "probe";
 
 int ProbeCommand::Run(const std::vector<std::string>& args) {
     std::string error;
-    const auto parsed = Arguments::Parse(args, {"--json"}, {"--password"}, error);
+    const auto parsed = Arguments::Parse(args, {"--json"}, PasswordSource::ValueOptions(), error);
     if (!parsed) {
         return RecordingOpener::Fail(kName, error, kExitUsage);
     }
     if (parsed->Positional().size() != 1) {
         return RecordingOpener::Fail(kName, "needs exactly one FILE", kExitUsage);
     }
-    PasswordEntry password{};
-    const auto given = parsed->Value("--password");
-    if (given && given->size() > sizeof password.password) {
-        return RecordingOpener::Fail(kName, "a password has at most 8 characters", kExitUsage);
-    }
-    if (given) {
-        std::memcpy(password.password, given->data(), given->size());
+    const std::string& path = parsed->Positional().front();
+    PasswordSource password;
+    if (const int code = password.Resolve(kName, *parsed); code != kExitOk) {
+        return code;
     }
     MediaFacts facts;
-    const int result =
-        MediaProbe::Probe(parsed->Positional().front(), given ? &password : nullptr, &facts);
+    const int result = password.Open(path, [&](PasswordEntry* list, int32_t count) {
+        return MediaProbe::Probe(path, list, count, &facts);
+    });
     if (result != 0) {
-        return RecordingOpener::Fail(kName, result == 2 ? "wrong password" : "cannot open",
-                                     result == 2 ? kExitWrongPassword : kExitUnreadable);
+        return OpenFailure::Report(kName, {path}, result, password);
     }
     const WAVEFORMATEX& wave = facts.audio.format;
     if (parsed->Has("--json")) {

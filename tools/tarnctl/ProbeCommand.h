@@ -9,7 +9,7 @@ class ProbeCommand : public Command {
   public:
     std::string_view Name() const override { return "probe"; }
     std::string_view Synopsis() const override {
-        return "[--json] [--password P] FILE\n"
+        return "[--json] [--password-file F|--password P] FILE\n"
                "                        picture size, audio format, decoded audio duration";
     }
     int Run(const std::vector<std::string>& args) override;

@@ -1,6 +1,5 @@
 #include "RecordingHandle.h"
 
-#include <algorithm>
 #include <cstring>
 
 namespace tarnctl {
@@ -9,22 +8,16 @@ RecordingHandle::~RecordingHandle() {
     Close();
 }
 
-int RecordingHandle::Open(const std::string& path, int channel,
-                          const std::optional<std::string>& password) {
+int RecordingHandle::Open(const std::string& path, int channel, PasswordEntry* passwords,
+                          int32_t count, int32_t check) {
     Close();
     FileRecord record{};
     if (path.size() >= sizeof record.path) {
         return 1;
     }
     std::memcpy(record.path, path.c_str(), path.size() + 1);
-    PasswordEntry entry{};
-    if (password) {
-        std::memcpy(entry.password, password->data(),
-                    std::min(password->size(), sizeof entry.password));
-    }
     AVFILE_HANDLE opened = nullptr;
-    const int result = AVFILE_FEOpenFile(&record, channel, password ? &entry : nullptr,
-                                         password ? 1 : 0, password ? 1 : 0, &opened);
+    const int result = AVFILE_FEOpenFile(&record, channel, passwords, count, check, &opened);
     if (result == 0) {
         handle_ = opened;
     }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 
 #include "avfile.h"
@@ -16,9 +15,11 @@ class RecordingHandle {
     RecordingHandle(const RecordingHandle&) = delete;
     RecordingHandle& operator=(const RecordingHandle&) = delete;
 
-    // Opens path for channel; with a password the plug-in checks it (result 2 when wrong),
-    // without one a protected recording opens unchecked. Returns the plug-in's result.
-    int Open(const std::string& path, int channel, const std::optional<std::string>& password);
+    // Opens path for channel with the plug-in's arguments: with check set, a protected
+    // recording opens only with a matching password in the list (2 otherwise); without it the
+    // open is for information only. Returns the plug-in's result.
+    int Open(const std::string& path, int channel, PasswordEntry* passwords, int32_t count,
+             int32_t check);
     void Close();
 
     AVFILE_HANDLE Handle() const { return handle_; }

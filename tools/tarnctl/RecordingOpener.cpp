@@ -1,15 +1,20 @@
 #include "RecordingOpener.h"
 
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
 
 #include "ExitCode.h"
+#include "OpenFailure.h"
+#include "SystemReason.h"
 
 namespace tarnctl {
 
 const std::vector<std::string>& RecordingOpener::ValueOptions() {
-    static const std::vector<std::string> options = {"--channel", "--password"};
+    static const std::vector<std::string> options = [] {
+        std::vector<std::string> all = {"--channel"};
+        all.insert(all.end(), PasswordSource::ValueOptions().begin(),
+                   PasswordSource::ValueOptions().end());
+        return all;
+    }();
     return options;
 }
 
@@ -19,28 +24,31 @@ int RecordingOpener::Fail(const std::string& command, const std::string& message
 }
 
 int RecordingOpener::Open(const std::string& command, const Arguments& args,
-                          RecordingHandle& handle, std::string& path) {
+                          RecordingHandle& handle, std::string& path, PasswordSource& password,
+                          Use use) {
     if (args.Positional().size() != 1) {
         return Fail(command, "needs exactly one recording file", kExitUsage);
     }
     path = args.Positional().front();
     std::string error;
-    const auto channel = args.Number("--channel", error);
+    const auto number = args.Number("--channel", error);
     if (!error.empty()) {
         return Fail(command, error, kExitUsage);
     }
-    std::error_code fsError;
-    if (!std::filesystem::is_regular_file(path, fsError)) {
-        return Fail(command, path + ": no such file", kExitUnreadable);
+    if (const int code = password.Resolve(command, args); code != kExitOk) {
+        return code;
     }
-    const int result = handle.Open(
-        path, channel ? static_cast<int>(*channel) : RecordingHandle::ChannelOfName(path),
-        args.Value("--password"));
-    if (result == 2) {
-        return Fail(command, path + ": wrong password", kExitWrongPassword);
+    if (const std::string reason = SystemReason::Of(path); !reason.empty()) {
+        return Fail(command, path + ": " + reason, kExitUnreadable);
     }
+    const int channel = number ? static_cast<int>(*number) : RecordingHandle::ChannelOfName(path);
+    const int result = use == Use::kInformation
+                           ? handle.Open(path, channel, nullptr, 0, 0)
+                           : password.Open(path, [&](PasswordEntry* list, int32_t count) {
+                                 return handle.Open(path, channel, list, count, 1);
+                             });
     if (result != 0) {
-        return Fail(command, path + ": not a recording the plug-in can read", kExitUnreadable);
+        return OpenFailure::Report(command, {path}, result, password);
     }
     return kExitOk;
 }

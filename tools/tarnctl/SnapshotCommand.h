@@ -10,7 +10,8 @@ class SnapshotCommand : public Command {
   public:
     std::string_view Name() const override { return "snapshot"; }
     std::string_view Synopsis() const override {
-        return "[--at SECONDS] [--channel N] --out PATH.bmp|PATH.jpg FILE\n"
+        return "[--at SECONDS] [--channel N] [--password-file F|--password P]\n"
+               "                        --out PATH.bmp|PATH.jpg FILE\n"
                "                        the picture at a position as a BMP or JPEG file";
     }
     int Run(const std::vector<std::string>& args) override;

@@ -410,22 +410,50 @@ TEST_F(ReaderTest, ProtectedKeyFramesAreDeciphered) {
     EXPECT_EQ(keyFrames, 12);
 }
 
+// A recording whose index is missing, or cut short with the end of the file, is timed by its
+// frames at the frame rate: 300 frames at 30 a second run 10 s, whatever the header and the
+// rest of the index claim.
+TEST_F(ReaderTest, RecordingWithoutWholeIndexIsTimedByItsFrames) {
+    struct Case {
+        const char* name;
+        bool withIndex;
+        size_t cutFromEnd;  // bytes of the index cut off
+        int32_t headerSeconds;
+    };
+    for (const Case& c : {Case{"no index", false, 0, 10}, Case{"index cut", true, 16 * 100, 10},
+                          Case{"index cut in an entry", true, 16 * 50 + 7, 10},
+                          Case{"no index, a header that claims a minute", false, 0, 60}}) {
+        TestAviWriter w = Recording();
+        w.withIndex = c.withIndex;
+        w.header.stopTime = w.header.startTime + c.headerSeconds;
+        std::vector<uint8_t> bytes = w.Build();
+        bytes.resize(bytes.size() - c.cutFromEnd);
+        const std::string path = dir_ / kName;
+        TestAviWriter::WriteBytes(path, bytes);
+        ASSERT_EQ(Open(path), 0) << c.name;
+        EXPECT_EQ(reader_.fileInfo().lengthMs, 10000u) << c.name;
+        EXPECT_EQ(reader_.fileInfo().stopUs, kStartUs + 10000000) << c.name;
+        int video = 0;
+        for (const Frame& frame : ReadAll()) {
+            const FrameDescriptor& f = frame.d;
+            if (f.type <= AVFILE_FRAME_VIDEO) {
+                ASSERT_EQ(Time(f), kStartUs + static_cast<uint64_t>(video) * 1000000 / 30)
+                    << c.name << ", frame " << video;
+                // Key frames past the index are known by their NAL units.
+                EXPECT_EQ(f.type, video % 30 == 0 ? AVFILE_FRAME_KEY : AVFILE_FRAME_VIDEO)
+                    << c.name << ", frame " << video;
+                ++video;
+            }
+        }
+        EXPECT_EQ(video, 300) << c.name;
+    }
+}
+
 TEST_F(ReaderTest, RecordingWithoutIndexReadsSafely) {
     TestAviWriter w = Recording();
     w.withIndex = false;
     ASSERT_EQ(Open(WriteFile(w)), 0);
     EXPECT_EQ(reader_.Info()->video.size(), 0u);
-    int video = 0;
-    for (const Frame& frame : ReadAll()) {
-        const FrameDescriptor& f = frame.d;
-        if (f.type <= AVFILE_FRAME_VIDEO) {
-            // No index: the start time, and key frames known by their NAL units.
-            EXPECT_EQ(Time(f), kStartUs);
-            EXPECT_EQ(f.type, video % 30 == 0 ? AVFILE_FRAME_KEY : AVFILE_FRAME_VIDEO);
-            ++video;
-        }
-    }
-    EXPECT_EQ(video, 300);
     EXPECT_EQ(reader_.SeekTime(kStartUs + 4000000), 0);
     FrameDescriptor r{};
     ASSERT_EQ(reader_.ReadFrame(r, {}), 0);

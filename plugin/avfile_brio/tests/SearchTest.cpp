@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <map>
 
 #include "BrioDefaults.h"
 #include "RecordFileName.h"
@@ -134,15 +135,33 @@ TEST_F(SearchTest, CompositeFileIsMarkedInItsFirstPath) {
     EXPECT_EQ(found.results[1].paths[0][AVFILE_KIND_BYTE], 0);
 }
 
-TEST_F(SearchTest, UnreadableFileDropsItsGroup) {
+// A channel file that does not open leaves its recording; the recording is still found with
+// the channels that do open. Behind the file that describes the recording, files are only
+// tested for reading (a user without read permission: the tarnctl list test), so a damaged
+// one there stays listed.
+TEST_F(SearchTest, FileThatDoesNotOpenLeavesOnlyItsOwnRecording) {
     std::string day = card_ / "20150109/";
-    WriteRecording(day + "2_20150109-104930_1030h.avi", k104929 + 1);
     const std::string junk = "not a recording";
+    WriteRecording(day + "2_20150109-104930_1030h.avi", k104929 + 1);
     TestAviWriter::WriteBytes(day + "1_20150109-104929_1030h.avi", {junk.begin(), junk.end()});
     WriteRecording(day + "1_20150109-110000_1030h.avi", k104929 + 631);
+    TestAviWriter::WriteBytes(day + "2_20150109-110001_1030h.avi", {junk.begin(), junk.end()});
+    WriteRecording(day + "3_20150109-110002_1030h.avi", k104929 + 633);
+    TestAviWriter::WriteBytes(day + "1_20150109-120000_1030h.avi", {junk.begin(), junk.end()});
     Found found = Search(day);
-    ASSERT_EQ(found.paths.size(), 1u);
-    EXPECT_EQ(found.paths[0][0], "1_20150109-110000_1030h.avi");
+    ASSERT_EQ(found.paths.size(), 2u);
+    std::map<std::string, std::vector<int>> byFirst;
+    for (size_t i = 0; i < found.paths.size(); ++i) {
+        byFirst[found.paths[i][0]] = found.channels[i];
+        EXPECT_EQ(found.results[i].count, static_cast<int>(found.paths[i].size()));
+    }
+    EXPECT_EQ(byFirst["2_20150109-104930_1030h.avi"], std::vector<int>({1}));
+    EXPECT_EQ(byFirst["1_20150109-110000_1030h.avi"], std::vector<int>({0, 1, 2}));
+    for (const SearchResult& r : found.results) {
+        EXPECT_EQ(r.lengthMs, 2000u);
+        EXPECT_EQ(r.start.wYear, 2015);
+        EXPECT_EQ(r.paths[r.count][0], '\0') << "no path left behind the last one";
+    }
 }
 
 void Days(DayRecord* r, void* user) {
