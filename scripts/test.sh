@@ -28,8 +28,10 @@ export TARNVIEW_MAP_OFFLINE=1 TARNVIEW_SCOUT_LOOPBACK_ONLY=1
 # X, D-Bus, fontconfig and the Mesa driver keep allocations past exit (some from modules that are
 # already unloaded when the check runs), which would fail every window and sound test.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-allocator_may_return_null=1:detect_leaks=0}
-# Qt, GLib and Mesa are not built with ThreadSanitizer: their locks are invisible to it.
-export TSAN_OPTIONS=${TSAN_OPTIONS:-suppressions=$PWD/scripts/tsan.supp}
+# Qt, GLib and Mesa are not built with ThreadSanitizer: their locks are invisible to it. The
+# player's tests start helper programs (QProcess) from a process that already runs threads; the
+# child only executes the program, so the sanitizer's refusal to go on after such a fork is off.
+export TSAN_OPTIONS=${TSAN_OPTIONS:-suppressions=$PWD/scripts/tsan.supp:die_after_fork=0}
 # The server must not reset between tests: a test connecting while it resets is refused.
 xvfb-run -a -s "-screen 0 1280x720x24 -noreset" \
   ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 600
