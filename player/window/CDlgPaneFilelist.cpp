@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableView>
 #include <QTimeEdit>
 #include <QVBoxLayout>
@@ -151,6 +152,11 @@ void CDlgPaneFilelist::BuildControls() {
     for (int c = 0; c < FileListModel::ColumnCount; ++c) {
         list_->setColumnWidth(c, widths[static_cast<size_t>(c)]);
     }
+    // A start time is a whole date and time: size its column by the font, not a fixed guess.
+    list_->setColumnWidth(
+        FileListModel::Start,
+        list_->fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00 00:00:00")) +
+            2 * list_->style()->pixelMetric(QStyle::PM_HeaderMargin) + 8);
     list_->setColumnHidden(FileListModel::UnitId, !recordings);
 
     auto* layout = new QVBoxLayout(this);
