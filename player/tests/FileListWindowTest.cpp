@@ -43,13 +43,7 @@ class FileListWindowTest : public QObject {
 
   private slots:
     void initTestCase() {
-        PlayerFixture::ForgetUser();
-        QDir().mkpath(PlayerFixture::Root() + QStringLiteral("/output"));
-        QDir().mkpath(PlayerFixture::ConfigHome() + QStringLiteral("tarnview"));
-        QFile settings(PlayerFixture::ConfigHome() + QStringLiteral("tarnview/Tarnview.ini"));
-        QVERIFY(settings.open(QIODevice::WriteOnly));
-        settings.write("[CONFIG]\nPATH=" + PlayerFixture::Root().toUtf8() + "/output/\n");
-        settings.close();
+        QVERIFY(PlayerFixture::UseTestOutputFolder());
         app_ = PlayerFixture::Start({PlayerFixture::Card()});
         main_ = app_->MainWindow();
         lists_ = main_->Lists();
@@ -100,7 +94,8 @@ class FileListWindowTest : public QObject {
 
     void theCurvesHoldTheDaysSpeed() {
         tv::CWndSpeedCurve* speed = lists_->Tabs()->Speed();
-        QVERIFY(!speed->Points().Points().empty());
+        // The curves fill from the file-information pass, which may still be reading.
+        QVERIFY(PlayerFixture::WaitFor([speed] { return !speed->Points().Points().empty(); }));
         QCOMPARE(speed->Day().Text(), QStringLiteral("2026-03-14"));
         main_->Bottom()->Tabs()->setCurrentWidget(speed);
         QTest::qWait(2000);

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QTest>
 #include <QWidget>
@@ -87,6 +88,17 @@ QStringList PlayerFixture::ProtectedPeriod() {
 void PlayerFixture::ForgetUser() {
     QDir(ConfigHome()).removeRecursively();
     QDir().mkpath(ConfigHome());
+}
+
+bool PlayerFixture::UseTestOutputFolder() {
+    ForgetUser();
+    QDir().mkpath(Root() + QStringLiteral("/output"));
+    QDir().mkpath(ConfigHome() + QStringLiteral("tarnview"));
+    QFile settings(ConfigHome() + QStringLiteral("tarnview/Tarnview.ini"));
+    if (!settings.open(QIODevice::WriteOnly)) {
+        return false;
+    }
+    return settings.write("[CONFIG]\nPATH=" + Root().toUtf8() + "/output/\n") > 0;
 }
 
 std::unique_ptr<CPlayerApp> PlayerFixture::Start(const QStringList& arguments) {

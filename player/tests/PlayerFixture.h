@@ -32,6 +32,8 @@ class PlayerFixture {
     static QStringList ProtectedPeriod();
     // Removes the settings and saved password of earlier tests.
     static void ForgetUser();
+    // A user whose settings send output (snapshots) into the test's own folder Root()/output/.
+    static bool UseTestOutputFolder();
 
     // Starts the player with these arguments after the program's own name.
     static std::unique_ptr<CPlayerApp> Start(const QStringList& arguments = {});

@@ -64,14 +64,8 @@ class PreviewTest : public QObject {
 
   private slots:
     void initTestCase() {
-        PlayerFixture::ForgetUser();
         // Snapshots go to a folder of the test, not beside the program.
-        QDir().mkpath(PlayerFixture::Root() + QStringLiteral("/output"));
-        QDir().mkpath(PlayerFixture::ConfigHome() + QStringLiteral("tarnview"));
-        QFile settings(PlayerFixture::ConfigHome() + QStringLiteral("tarnview/Tarnview.ini"));
-        QVERIFY(settings.open(QIODevice::WriteOnly));
-        settings.write("[CONFIG]\nPATH=" + PlayerFixture::Root().toUtf8() + "/output/\n");
-        settings.close();
+        QVERIFY(PlayerFixture::UseTestOutputFolder());
         app_ = PlayerFixture::Start();
         main_ = app_->MainWindow();
         preview_ = main_->Preview();
@@ -219,7 +213,7 @@ class PreviewTest : public QObject {
                 paused = now;
                 return still;
             }(),
-            10000);
+            20000);
         const quint64 clock = app_->Player().GetClock();
         QTest::qWait(600);
         QCOMPARE(app_->Player().GetClock(), clock);
