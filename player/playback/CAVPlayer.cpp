@@ -103,9 +103,14 @@ void CAVPlayer::AfterOpen(const QList<PeriodFile>& files, bool added, const Open
     if (noticeWindow_ != 0) {
         AVPLAY_SetMsgInitDraw(group, noticeWindow_, kPictureSizeMessage);
     }
+    // Channels added to a paused group join it paused.
+    const bool stayPaused = added && paused_;
     AVPLAY_Play(group);
+    if (stayPaused) {
+        AVPLAY_Pause(group, 1);
+    }
     playing_ = true;
-    paused_ = false;
+    paused_ = stayPaused;
 
     const FileInfo current = GetFileInfo(-1).value_or(FileInfo{});
     const QByteArray terminal = GetTerminalInfo(-1);
@@ -130,10 +135,10 @@ void CAVPlayer::AfterOpen(const QList<PeriodFile>& files, bool added, const Open
 }
 
 void CAVPlayer::Close() {
+    // The group's threads stop first: a callback running meanwhile still carries the closing
+    // period's generation and is dropped when it reaches the GUI thread.
+    group_.reset();
     ++generation_;
-    if (group_ != nullptr) {
-        group_.reset();  // stops and closes
-    }
     open_.fill(false);
     playing_ = false;
     paused_ = false;
