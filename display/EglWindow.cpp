@@ -1,6 +1,7 @@
 #include "display/EglWindow.h"
 
 #include <EGL/eglext.h>
+#include <GLES2/gl2.h>
 
 #include <vector>
 
@@ -145,30 +146,47 @@ bool EglWindow::Size(int& width, int& height) {
     return true;
 }
 
-bool EglWindow::Probe() {
+bool EglWindow::IsSoftwareRenderer(std::string_view renderer) {
+    for (const std::string_view name : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"}) {
+        if (renderer.find(name) != std::string_view::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+EglWindow::ProbeResult EglWindow::Probe() {
+    ProbeResult result;
     XConnection connection;
     if (!connection.Open()) {
-        return false;
+        return result;
     }
     EGLDisplay display = PlatformDisplay(connection.Get());
     EGLint major = 0;
     EGLint minor = 0;
     if (display == EGL_NO_DISPLAY || eglInitialize(display, &major, &minor) == EGL_FALSE) {
-        return false;
+        return result;
     }
     EGLint count = 0;
     EGLConfig config = nullptr;
-    bool usable = false;
     if (eglChooseConfig(display, kConfigAttributes, &config, 1, &count) == EGL_TRUE && count > 0) {
         eglBindAPI(EGL_OPENGL_ES_API);
         EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, kContextAttributes);
         if (context != EGL_NO_CONTEXT) {
-            usable = true;
+            result.usable = true;
+            // Without a surface where the display allows it: only the renderer's name is read.
+            if (eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context) == EGL_TRUE) {
+                if (const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER))) {
+                    result.renderer = name;
+                }
+                eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+            }
+            result.softwareRenderer = IsSoftwareRenderer(result.renderer);
             eglDestroyContext(display, context);
         }
     }
     eglTerminate(display);
-    return usable;
+    return result;
 }
 
 }  // namespace tv
