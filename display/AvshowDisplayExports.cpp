@@ -70,14 +70,9 @@ TV_API int32_t AVSHOW_Initialize(void) {
         TV_LOG(2, "software display ports forced by the environment");
         return 0;
     }
-    const tv::EglWindow::ProbeResult probe = tv::EglWindow::Probe();
-    // A renderer on the processor costs more than converting and copying the pictures
-    // ourselves: like a graphics driver forced to software, it counts as unusable.
-    const bool usable =
-        probe.usable && (!probe.softwareRenderer || LibraryState::EnvironmentAcceptsSoftwareGl());
+    const bool usable = tv::EglWindow::Probe();
     LibraryState::AcceleratedUnusable() = usable ? 0 : 1;
-    TV_LOG(2, "OpenGL ES display ports %s (renderer %s)", usable ? "usable" : "unusable",
-           probe.renderer.empty() ? "unknown" : probe.renderer.c_str());
+    TV_LOG(2, "OpenGL ES display ports %s", usable ? "usable" : "unusable");
     return 0;
 }
 

@@ -1,7 +1,6 @@
 #include "display/EglWindow.h"
 
 #include <EGL/eglext.h>
-#include <GLES2/gl2.h>
 
 #include <vector>
 
@@ -146,47 +145,30 @@ bool EglWindow::Size(int& width, int& height) {
     return true;
 }
 
-bool EglWindow::IsSoftwareRenderer(std::string_view renderer) {
-    for (const std::string_view name : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"}) {
-        if (renderer.find(name) != std::string_view::npos) {
-            return true;
-        }
-    }
-    return false;
-}
-
-EglWindow::ProbeResult EglWindow::Probe() {
-    ProbeResult result;
+bool EglWindow::Probe() {
     XConnection connection;
     if (!connection.Open()) {
-        return result;
+        return false;
     }
     EGLDisplay display = PlatformDisplay(connection.Get());
     EGLint major = 0;
     EGLint minor = 0;
     if (display == EGL_NO_DISPLAY || eglInitialize(display, &major, &minor) == EGL_FALSE) {
-        return result;
+        return false;
     }
     EGLint count = 0;
     EGLConfig config = nullptr;
+    bool usable = false;
     if (eglChooseConfig(display, kConfigAttributes, &config, 1, &count) == EGL_TRUE && count > 0) {
         eglBindAPI(EGL_OPENGL_ES_API);
         EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, kContextAttributes);
         if (context != EGL_NO_CONTEXT) {
-            result.usable = true;
-            // Without a surface where the display allows it: only the renderer's name is read.
-            if (eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context) == EGL_TRUE) {
-                if (const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER))) {
-                    result.renderer = name;
-                }
-                eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-            }
-            result.softwareRenderer = IsSoftwareRenderer(result.renderer);
+            usable = true;
             eglDestroyContext(display, context);
         }
     }
     eglTerminate(display);
-    return result;
+    return usable;
 }
 
 }  // namespace tv

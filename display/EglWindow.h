@@ -3,9 +3,6 @@
 #include <EGL/egl.h>
 #include <X11/Xlib.h>
 
-#include <string>
-#include <string_view>
-
 #include "display/XConnection.h"
 
 namespace tv {
@@ -33,16 +30,8 @@ class EglWindow {
     bool Size(int& width, int& height);
     XConnection& Connection() { return connection_; }
 
-    // Whether an OpenGL ES 2 context can be created on the default X display at all, and
-    // whether its renderer draws on the processor.
-    struct ProbeResult {
-        bool usable = false;
-        bool softwareRenderer = false;
-        std::string renderer;
-    };
-    static ProbeResult Probe();
-    // Whether a GL_RENDERER string names a rasterizer that runs on the processor.
-    static bool IsSoftwareRenderer(std::string_view renderer);
+    // Whether an OpenGL ES 2 context can be created on the default X display at all.
+    static bool Probe();
 
   private:
     XConnection connection_;

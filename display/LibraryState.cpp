@@ -26,11 +26,6 @@ bool LibraryState::EnvironmentForcesSoftware() {
     return value != nullptr && std::strcmp(value, "x11") == 0;
 }
 
-bool LibraryState::EnvironmentAcceptsSoftwareGl() {
-    const char* value = std::getenv("TARNVIEW_DISPLAY");
-    return value != nullptr && std::strcmp(value, "gl") == 0;
-}
-
 namespace {
 
 // The log goes with the library's static objects when it is unloaded; destroying it from a

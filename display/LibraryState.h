@@ -12,9 +12,6 @@ struct LibraryState {
     static std::atomic<int>& SoftwareForced();
     // TARNVIEW_DISPLAY=x11 in the environment forces software ports as well.
     static bool EnvironmentForcesSoftware();
-    // TARNVIEW_DISPLAY=gl takes the accelerated displayer even on a renderer that runs on the
-    // processor (to test that path on a machine without a graphics driver).
-    static bool EnvironmentAcceptsSoftwareGl();
 };
 
 }  // namespace tv

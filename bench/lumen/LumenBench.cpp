@@ -132,8 +132,6 @@ void PortPresent(benchmark::State& state) {
     } while (event.type != MapNotify);
 
     AVSHOW_SetDdrawMode(kind == 0 ? 0 : 1);
-    // The accelerated path is measured even where it renders on the processor.
-    setenv("TARNVIEW_DISPLAY", "gl", 1);
     AVSHOW_Initialize();
     AVSHOW_HANDLE port = nullptr;
     AVSHOW_DWOpenDraw(&port);

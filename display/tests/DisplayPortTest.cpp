@@ -4,7 +4,6 @@
 #include <cstring>
 #include <thread>
 
-#include "display/EglWindow.h"
 #include "display/tests/PortFixture.h"
 
 namespace tv::test {
@@ -469,7 +468,6 @@ TEST_F(PortInterface, NullHandlesAreRefused) {
 
 TEST_F(PortInterface, KindChoice) {
     EXPECT_EQ(AVSHOW_UnInitialize(), 1);
-    setenv("TARNVIEW_DISPLAY", "gl", 1);
     AVSHOW_Initialize();
     ASSERT_EQ(AVSHOW_IsSupport(), 1);
     AVSHOW_HANDLE a = nullptr;
@@ -483,47 +481,13 @@ TEST_F(PortInterface, KindChoice) {
     AVSHOW_DWOpenDraw(&c);
     EXPECT_EQ(AVSHOW_Initialize(), 0);
     EXPECT_EQ(AVSHOW_IsSupport(), 0);
-    setenv("TARNVIEW_DISPLAY", "gl", 1);
+    unsetenv("TARNVIEW_DISPLAY");
     EXPECT_EQ(KindOf(a), 1);
     EXPECT_EQ(KindOf(b), 0);
     EXPECT_EQ(KindOf(c), 1);
     AVSHOW_DWCloseDraw(a);
     AVSHOW_DWCloseDraw(b);
     AVSHOW_DWCloseDraw(c);
-    AVSHOW_Initialize();
-    EXPECT_EQ(AVSHOW_IsSupport(), 1);
-}
-
-TEST(RendererCheck, RasterizersOnTheProcessorAreToldApart) {
-    struct Case {
-        const char* renderer;
-        bool software;
-    };
-    for (const Case c :
-         {Case{"llvmpipe (LLVM 15.0.6, 256 bits)", true}, Case{"softpipe", true},
-          Case{"Software Rasterizer", true}, Case{"Mesa swrast", true},
-          Case{"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
-          Case{"AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49)", false}, Case{"", false}}) {
-        EXPECT_EQ(tv::EglWindow::IsSoftwareRenderer(c.renderer), c.software) << c.renderer;
-    }
-}
-
-// On a renderer that draws on the processor the ports are software ports, unless the
-// environment asks for the accelerated path.
-TEST_F(PortInterface, ARendererOnTheProcessorLeavesTheSoftwarePorts) {
-    const tv::EglWindow::ProbeResult probe = tv::EglWindow::Probe();
-    if (!probe.usable || !probe.softwareRenderer) {
-        GTEST_SKIP() << "renderer: " << probe.renderer;
-    }
-    unsetenv("TARNVIEW_DISPLAY");
-    AVSHOW_SetDdrawMode(0);
-    AVSHOW_Initialize();
-    EXPECT_EQ(AVSHOW_IsSupport(), 0);
-    AVSHOW_HANDLE port = nullptr;
-    ASSERT_EQ(AVSHOW_DWOpenDraw(&port), 0);
-    EXPECT_EQ(KindOf(port), 1);
-    AVSHOW_DWCloseDraw(port);
-    setenv("TARNVIEW_DISPLAY", "gl", 1);
     AVSHOW_Initialize();
     EXPECT_EQ(AVSHOW_IsSupport(), 1);
 }

@@ -1,7 +1,5 @@
 #include "display/tests/PortFixture.h"
 
-#include <cstdlib>
-
 #include "display/DisplayPort.h"
 
 namespace tv::test {
@@ -26,8 +24,6 @@ void PortTest::TearDown() {
 AVSHOW_HANDLE PortTest::Open(Kind kind) {
     AVSHOW_SetDdrawMode(kind == Kind::Software ? 1 : 0);
     if (kind == Kind::Accelerated) {
-        // The accelerated path is what is tested, whatever renderer this machine has.
-        setenv("TARNVIEW_DISPLAY", "gl", 1);
         AVSHOW_Initialize();
         if (AVSHOW_IsSupport() == 0) {
             ADD_FAILURE() << "OpenGL ES is not usable on this display";

@@ -95,8 +95,6 @@ int main(int argc, char** argv) {
         (void)std::fprintf(stderr, "no X display\n");
         return 1;
     }
-    // The demonstration shows the accelerated port even where it renders on the processor.
-    setenv("TARNVIEW_DISPLAY", "gl", 0);
     AVSHOW_Initialize();
     std::printf("OpenGL ES usable: %s\n", AVSHOW_IsSupport() ? "yes" : "no");
     const Window top = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 2 * kWidth + 12,
