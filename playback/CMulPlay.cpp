@@ -1,7 +1,11 @@
 #include "playback/CMulPlay.h"
 
 #include <algorithm>
+#include <array>
+#include <future>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 #include "common/DebugOut.h"
 #include "common/Utils.h"
@@ -55,23 +59,55 @@ int CMulPlay::Open(const CAVFileMgr& manager, const char* plugin, FileRecord* fi
                    const int32_t* channels, const HWND* windows, int count,
                    PasswordEntry* passwords, int passwordCount, int checkPassword) {
     std::lock_guard lock(stateLock_);
+    // Each file's head is read and its decoder and display port made ready on a thread of its
+    // own: a period of nine channels opens in about the time of its slowest file.
+    using Opened = std::pair<int, std::unique_ptr<CPlayer>>;
+    std::vector<std::future<Opened>> opening(static_cast<size_t>(std::max(count, 0)));
+    std::array<bool, kSlots> taken{};
     for (int i = 0; i < count; ++i) {
         const int channel = channels[i];
         if (channel < 0 || channel >= kSlots) {
+            opening.clear();  // waits for the opens started so far; their players close
             CloseChannels();
             return 1;
         }
-        if (players_[channel]) {
+        if (players_[channel] || taken[channel]) {
             continue;
         }
-        auto player = std::make_unique<CPlayer>(this, channel);
-        const int result =
-            player->Open(manager, plugin, i, &files[i], windows != nullptr ? windows[i] : 0,
-                         passwords, passwordCount, checkPassword);
+        taken[channel] = true;
+        opening[i] = std::async(std::launch::async, [&, i, channel] {
+            auto player = std::make_unique<CPlayer>(this, channel);
+            const int result =
+                player->Open(manager, plugin, i, &files[i], windows != nullptr ? windows[i] : 0,
+                             passwords, passwordCount, checkPassword);
+            return Opened{result, std::move(player)};
+        });
+    }
+    std::vector<Opened> opened(opening.size());
+    for (size_t i = 0; i < opening.size(); ++i) {
+        if (opening[i].valid()) {
+            opened[i] = opening[i].get();
+        }
+    }
+    for (int i = 0; i < count; ++i) {
+        auto& [result, player] = opened[static_cast<size_t>(i)];
+        if (!player) {
+            continue;
+        }
+        // The first file in the caller's order that failed gives the result, as when the files
+        // were opened one by one.
         if (result != 0) {
+            opened.clear();
             CloseChannels();
             return result;
         }
+    }
+    for (int i = 0; i < count; ++i) {
+        std::unique_ptr<CPlayer>& player = opened[static_cast<size_t>(i)].second;
+        if (!player) {
+            continue;
+        }
+        const int channel = channels[i];
         infos_[channel] = player->Info();
         const uint64_t first = player->FirstFrameTime();
         begin_ = openCount_ == 0 ? first : std::min(begin_, first);
