@@ -2,6 +2,9 @@
 // event loop while the period opens and plays, the time from the open to the first picture in
 // every window, and the CPU time of that playback against `tarnctl play` of the same files.
 // Run by hand under an X server: xvfb-run -a -s "-screen 0 1280x720x24" build/bench/player_bench
+// `tarnctl play` draws through software ports; with TARNVIEW_DISPLAY=x11 the player does too,
+// which compares like with like. Without it the player takes its GL ports (on Xvfb they render
+// on the processor).
 #include <sys/resource.h>
 #include <sys/wait.h>
 
@@ -18,6 +21,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <map>
+#include <string_view>
 #include <thread>
 
 #include "kinema/BenchPeriod.h"
@@ -237,7 +241,10 @@ int main(int argc, char* argv[]) {
     tarnctl.waitForFinished(120000);
     const double cpuTarnctl = CpuSeconds(RUSAGE_CHILDREN) - childrenBefore;
 
-    std::printf("nine channels 704x576, %d s of playback\n", kPlaySeconds);
+    const char* display = getenv("TARNVIEW_DISPLAY");
+    const bool software = display != nullptr && std::string_view(display) == "x11";
+    std::printf("nine channels 704x576, %d s of playback, player on %s ports\n", kPlaySeconds,
+                software ? "software" : "GL");
     std::printf("worst event-loop stall:     %7.1f ms (target 50)\n",
                 static_cast<double>(worst) / 1e6);
     std::printf("open call on the GUI thread: %6.1f ms\n", openCallMs);
