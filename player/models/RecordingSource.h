@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 
+#include "player/models/EventList.h"
 #include "player/models/Recording.h"
 
 namespace tv {
@@ -20,6 +21,7 @@ class RecordingSource {
   public:
     using DayVisitor = std::function<bool(const DayEntry&)>;
     using RecordingVisitor = std::function<bool(const Recording&)>;
+    using EventVisitor = std::function<bool(const EventRecord&)>;
 
     RecordingSource() = default;
     RecordingSource(const RecordingSource&) = delete;
@@ -32,6 +34,8 @@ class RecordingSource {
                             const DayVisitor& visit) = 0;
     // The periods of a folder and of its video/ and alarm/ folders.
     virtual void SearchFiles(const QString& folder, const RecordingVisitor& visit) = 0;
+    // The events the recorder listed for a folder.
+    virtual void SearchEvents(const QString& folder, const EventVisitor& visit) = 0;
     // Reads every information frame of the period without showing it.
     virtual std::optional<RecordingInfo> ReadInfo(const Recording& recording, TrackStore& track,
                                                   AccelStore& accel) = 0;

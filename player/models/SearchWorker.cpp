@@ -210,6 +210,13 @@ void SearchWorker::RunDay(const DayDate& date) {
             }
             return true;
         });
+        source_.SearchEvents(day.folder, [this](const EventRecord& event) {
+            if (stop_) {
+                return false;
+            }
+            Post([this, event] { emit eventFound(event); });
+            return true;
+        });
     }
     flush();
     if (readInfo_) {

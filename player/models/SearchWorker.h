@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "player/models/AccelStore.h"
+#include "player/models/EventList.h"
 #include "player/models/Recording.h"
 #include "player/models/RecordingStore.h"
 #include "player/models/TrackStore.h"
@@ -56,6 +57,8 @@ class SearchWorker : public QObject {
     void daysFound(const QList<tv::DayDate>& dates, const QList<tv::DayEntry>& days);
     void dayChosen(const tv::DayDate& date);
     void recordingsFound(const std::vector<tv::RecordingPtr>& recordings);
+    // One event of the searched day, in the order the recorder lists them.
+    void eventFound(const tv::EventRecord& event);
     void infoPassStarted();
     void infoRead(const tv::RecordingPtr& recording, const tv::RecordingInfo& info,
                   const std::vector<tv::TrackStore::Point>& track,

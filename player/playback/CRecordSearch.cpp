@@ -73,6 +73,22 @@ std::optional<Recording> ToRecording(const SearchResult& result) {
     return recording;
 }
 
+struct EventSearch {
+    const RecordingSource::EventVisitor* visit;
+};
+
+// The event search hands its records through the file callback's pointer: the first bytes are
+// the event's own, copied as they are.
+void OnEvent(SearchResult* result, void* user) {
+    const auto* search = static_cast<EventSearch*>(user);
+    EventRecord event;
+    static_assert(sizeof(SearchResult) >= EventRecord::kSize);
+    std::memcpy(event.bytes.data(), result, EventRecord::kSize);
+    if (!(*search->visit)(event)) {
+        MarkStop(result->paths[0]);
+    }
+}
+
 void OnFile(SearchResult* result, void* user) {
     const auto* search = static_cast<FileSearch*>(user);
     const std::optional<Recording> recording = ToRecording(*result);
@@ -115,6 +131,15 @@ void CRecordSearch::SearchFiles(const QString& folder, const RecordingVisitor& v
     }
     FileSearch search{&visit};
     AVPLAY_SearchFile(path.constData(), CAVFileFactory::kPluginName, &search, OnFile);
+}
+
+void CRecordSearch::SearchEvents(const QString& folder, const EventVisitor& visit) {
+    const QByteArray path = folder.toUtf8();
+    if (path.size() >= AVFILE_PATH_SIZE) {
+        return;
+    }
+    EventSearch search{&visit};
+    AVPLAY_SearchEvent(path.constData(), CAVFileFactory::kPluginName, &search, OnEvent);
 }
 
 std::optional<RecordingInfo> CRecordSearch::ReadInfo(const Recording& recording, TrackStore& track,

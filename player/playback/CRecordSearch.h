@@ -12,6 +12,7 @@ class CRecordSearch : public RecordingSource {
     void SearchDays(const QString& folder, const QByteArray& plugin,
                     const DayVisitor& visit) override;
     void SearchFiles(const QString& folder, const RecordingVisitor& visit) override;
+    void SearchEvents(const QString& folder, const EventVisitor& visit) override;
     std::optional<RecordingInfo> ReadInfo(const Recording& recording, TrackStore& track,
                                           AccelStore& accel) override;
 };

@@ -16,6 +16,7 @@
 #include "player/window/CDlgPaneNav.h"
 #include "player/window/CDlgPanePreview.h"
 #include "player/window/CDlgPaneTrackInfo.h"
+#include "player/window/CDlgTrackOil.h"
 #include "player/window/CDlgTrackTime.h"
 #include "player/window/CPlayerDlg.h"
 #include "player/window/FileListRoutes.h"
@@ -91,6 +92,9 @@ class FileListWindowTest : public QObject {
                            QPoint(timeline->XOfSecond(second), timeline->PlotRect().center().y()));
         QVERIFY(PlayerFixture::WaitFor([this] { return main_->Preview()->OpenChannels() == 4; }));
         QVERIFY(list->Model().IsPlaying(0));
+        // The hidden fourth page of the bottom pane follows the play set too.
+        QCOMPARE(lists_->Tabs()->Oil()->PeriodStart(), list->Model().Rows()[0].recording->start);
+        QVERIFY(lists_->Tabs()->Oil()->isHidden());
         Shot(QStringLiteral("timeline-of-a-day.png"));
     }
 

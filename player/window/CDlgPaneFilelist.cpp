@@ -232,6 +232,7 @@ void CDlgPaneFilelist::Connect() {
             [this](const QList<DayDate>& dates, const QList<DayEntry>&) { OnDaysFound(dates); });
     connect(worker, &SearchWorker::dayChosen, this, &CDlgPaneFilelist::OnDayChosen);
     connect(worker, &SearchWorker::recordingsFound, this, &CDlgPaneFilelist::OnRecordings);
+    connect(worker, &SearchWorker::eventFound, this, &CDlgPaneFilelist::eventFound);
     connect(worker, &SearchWorker::infoPassStarted, this, [this] { emit infoPassRunning(true); });
     connect(worker, &SearchWorker::infoPassEnded, this, [this] { emit infoPassRunning(false); });
     connect(worker, &SearchWorker::infoRead, this,

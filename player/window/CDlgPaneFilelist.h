@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "player/models/AccelStore.h"
+#include "player/models/EventList.h"
 #include "player/models/FileListModel.h"
 #include "player/models/PlayBook.h"
 #include "player/models/RecordingStore.h"
@@ -79,6 +80,8 @@ class CDlgPaneFilelist : public QWidget {
     void dayChosen(const tv::DayDate& date);
     // Every period found, for the timeline.
     void recordingsFound(const std::vector<tv::RecordingPtr>& recordings);
+    // An event of the searched day, for the bottom pane.
+    void eventFound(const tv::EventRecord& event);
     void infoPassRunning(bool running);
     void vehicleData(const std::vector<tv::TrackStore::Point>& track,
                      const std::vector<tv::AccelStore::Sample>& accel);

@@ -68,6 +68,7 @@ FileListRoutes::FileListRoutes(CPlayerDlg& window, CAVPlayer& player, CSetting& 
     connect(recordings_, &CDlgPaneFilelist::infoPassRunning, tabs_,
             &TrackInfoTabs::infoPassRunning);
     connect(recordings_, &CDlgPaneFilelist::playSetStart, tabs_, &TrackInfoTabs::setPlaySetStart);
+    connect(recordings_, &CDlgPaneFilelist::eventFound, tabs_, &TrackInfoTabs::addEvent);
     connect(time, &CDlgTrackTime::dayChosen, recordings_, &CDlgPaneFilelist::selectDay);
     connect(tabs_, &TrackInfoTabs::playAt, recordings_, &CDlgPaneFilelist::playAt);
 

@@ -2,6 +2,7 @@
 
 #include <QTabWidget>
 
+#include "CDlgTrackOil.h"
 #include "CDlgTrackTime.h"
 #include "UiText.h"
 #include "player/models/SensorDays.h"
@@ -30,11 +31,10 @@ TrackInfoTabs::TrackInfoTabs(QTabWidget* tabs, QObject* parent)
       time_(new CDlgTrackTime(tabs)),
       speed_(new CWndSpeedCurve(tabs)),
       sensor_(new CWndSensor(tabs)),
-      oil_(new QWidget(tabs)) {
+      oil_(new CDlgTrackOil(tabs)) {
     tabs_->addTab(time_, QString());
     tabs_->addTab(speed_, QString());
     tabs_->addTab(sensor_, QString());
-    oil_->hide();
     tabs_->setCurrentWidget(time_);
     connect(time_, &CDlgTrackTime::playAt, this, &TrackInfoTabs::playAt);
     connect(speed_, &CWndSpeedCurve::playAt, this, &TrackInfoTabs::playAt);
@@ -84,6 +84,7 @@ void TrackInfoTabs::addVehicleData(const std::vector<TrackStore::Point>& track,
 }
 
 void TrackInfoTabs::clearCurves() {
+    oil_->clearEvents();
     speed_->Points().Clear();
     speed_->ClearPositions();
     sensor_->Samples().Clear();
@@ -117,7 +118,12 @@ void TrackInfoTabs::setPlayPosition(qint64 seconds) {
     sensor_->SetPlayPosition(seconds);
 }
 
+void TrackInfoTabs::addEvent(const EventRecord& event) {
+    oil_->addEvent(event);
+}
+
 void TrackInfoTabs::setPlaySetStart(qint64 seconds) {
+    oil_->setPeriodStart(seconds);
     time_->moveToDay(DayOfSeconds(seconds));
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "player/models/AccelStore.h"
+#include "player/models/EventList.h"
 #include "player/models/GpsBlock.h"
 #include "player/models/SensorRecord.h"
 #include "player/models/TrackStore.h"
@@ -15,6 +16,7 @@ class QWidget;
 
 namespace tv {
 
+class CDlgTrackOil;
 class CDlgTrackTime;
 class CWndSensor;
 class CWndSpeedCurve;
@@ -30,17 +32,18 @@ class TrackInfoTabs : public QObject {
     CDlgTrackTime* Time() const { return time_; }
     CWndSpeedCurve* Speed() const { return speed_; }
     CWndSensor* Sensor() const { return sensor_; }
+    CDlgTrackOil* Oil() const { return oil_; }
     void Relabel();
-    // The theme's images of the zoom buttons, marker, slider and day strip.
     // Width of the curves' and the timeline's label column.
     void SetLabelWidth(int width);
+    // The theme's images of the zoom buttons, marker, slider and day strip.
     void SetImageFolders(const QString& themeFolder, const QString& sliderFolder);
 
   public slots:
     // Vehicle data of a period read by the information pass.
     void addVehicleData(const std::vector<tv::TrackStore::Point>& track,
                         const std::vector<tv::AccelStore::Sample>& accel);
-    // The list was emptied: curves start again.
+    // The list was emptied: curves and events start again.
     void clearCurves();
     // Current values during playback (time in microseconds on the recorder's clock).
     void currentPosition(const tv::GpsBlock& block, quint64 microseconds);
@@ -50,6 +53,8 @@ class TrackInfoTabs : public QObject {
     void setPlayPosition(qint64 seconds);
     // The first day of a new play set.
     void setPlaySetStart(qint64 seconds);
+    // An event of the searched day.
+    void addEvent(const tv::EventRecord& event);
     // The information pass ended: the visible curve is repainted.
     void infoPassRunning(bool running);
 
@@ -63,7 +68,7 @@ class TrackInfoTabs : public QObject {
     CDlgTrackTime* time_;
     CWndSpeedCurve* speed_;
     CWndSensor* sensor_;
-    QWidget* oil_;
+    CDlgTrackOil* oil_;
 };
 
 }  // namespace tv

@@ -1,8 +1,12 @@
 // The timeline's and curves' data: zoom table, day strip, speed points, sensor days, rows.
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <string>
+
 #include "player/models/ChannelTimeline.h"
 #include "player/models/DayStrip.h"
+#include "player/models/EventList.h"
 #include "player/models/FileListModel.h"
 #include "player/models/RangeStats.h"
 #include "player/models/RecordingStore.h"
@@ -277,6 +281,42 @@ TEST(RangeStatsTest, DurationDistanceAndSpeedsOfARange) {
     EXPECT_NEAR(RangeStats::Of(points, 1000, 1010).maximumKmh, 110 * 1.609, 1e-9);
     EXPECT_EQ(RangeStats::Of(points, 2000, 3000).positions, 0);
     EXPECT_NEAR(RangeStats::Distance(0, 0, 0, 180), 3.14159265 * 6371.0088, 0.01);
+}
+
+}  // namespace
+}  // namespace tv
+
+namespace tv {
+namespace {
+
+EventRecord EventAt(int year, int month, int weekday, int day, int hour, int minute, int second,
+                    uint8_t tag) {
+    EventRecord event;
+    const int words[] = {year, month, weekday, day, hour, minute, second, 0};
+    for (size_t i = 0; i < std::size(words); ++i) {
+        event.bytes[2 * i] = static_cast<uint8_t>(words[i] & 0xFF);
+        event.bytes[2 * i + 1] = static_cast<uint8_t>(words[i] >> 8);
+    }
+    event.bytes[EventRecord::kSize - 1] = tag;
+    return event;
+}
+
+// Events are kept in time order as they arrive; equal times keep their arrival order and the
+// weekday word plays no part.
+TEST(EventListTest, ANewEventGoesBeforeTheFirstLaterOne) {
+    EventList list;
+    list.Insert(EventAt(2026, 3, 6, 14, 10, 0, 5, 'a'));
+    list.Insert(EventAt(2026, 3, 6, 14, 9, 59, 59, 'b'));
+    list.Insert(EventAt(2026, 3, 0, 14, 10, 0, 5, 'c'));
+    list.Insert(EventAt(2025, 12, 3, 31, 23, 59, 59, 'd'));
+    list.Insert(EventAt(2026, 3, 6, 14, 10, 0, 6, 'e'));
+    std::string order;
+    for (const EventRecord& event : list.Events()) {
+        order += static_cast<char>(event.bytes[EventRecord::kSize - 1]);
+    }
+    EXPECT_EQ(order, "dbace");
+    list.Clear();
+    EXPECT_TRUE(list.Events().empty());
 }
 
 }  // namespace

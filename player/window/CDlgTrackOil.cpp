@@ -1,0 +1,10 @@
+#include "CDlgTrackOil.h"
+
+namespace tv {
+
+CDlgTrackOil::CDlgTrackOil(QWidget* parent) : QWidget(parent) {
+    setAccessibleName(QStringLiteral("oil data"));
+    hide();
+}
+
+}  // namespace tv
