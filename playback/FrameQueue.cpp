@@ -23,6 +23,7 @@ bool FrameQueue::Setup(uint32_t maxFrames, size_t capacity) {
         capacity_ = capacity;
         slotCount_ = maxFrames + 1;
     }
+    touched_ = 0;
     ClearLocked();
     return capacity_ == capacity && slotCount_ != 0;
 }
@@ -44,6 +45,7 @@ void FrameQueue::CopyIn(const uint8_t* data, size_t length) {
     size_t first = std::min(length, capacity_ - writeOffset_);
     std::memcpy(ring_.get() + writeOffset_, data, first);
     std::memcpy(ring_.get(), data + first, length - first);
+    touched_ = first < length ? capacity_ : std::max(touched_, writeOffset_ + length);
     writeOffset_ = (writeOffset_ + length) % capacity_;
 }
 
@@ -85,6 +87,12 @@ void FrameQueue::PopLocked(FrameHeader* header, uint8_t* buffer) {
     freeBytes_ += length;
     head_ = (head_ + 1) % slotCount_;
     --count_;
+    if (count_ == 0) {
+        // Empty: the next frame goes to the start, so that the pages in use stay those of the
+        // deepest fill instead of creeping through the whole ring.
+        readOffset_ = 0;
+        writeOffset_ = 0;
+    }
 }
 
 FrameQueue::PopResult FrameQueue::Pop(FrameHeader* header, uint8_t* buffer, size_t bufferSize) {
@@ -125,6 +133,11 @@ size_t FrameQueue::FreeBytes() const {
 uint64_t FrameQueue::LastPushedTime() const {
     std::lock_guard lock(mutex_);
     return lastPushed_;
+}
+
+size_t FrameQueue::TouchedBytes() const {
+    std::lock_guard lock(mutex_);
+    return touched_;
 }
 
 void FrameQueue::Clear() {

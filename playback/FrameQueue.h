@@ -40,6 +40,9 @@ class FrameQueue {
     uint32_t Count() const;
     size_t FreeBytes() const;
     uint64_t LastPushedTime() const;
+    // Bytes of the ring written at least once: what it holds resident. A queue that runs empty
+    // writes at its start again, so this stays at the deepest fill rather than the capacity.
+    size_t TouchedBytes() const;
 
     void Clear();
     // Discards the oldest frames until at most keep remain.
@@ -59,6 +62,7 @@ class FrameQueue {
     size_t readOffset_ = 0;
     size_t writeOffset_ = 0;
     size_t freeBytes_ = 0;
+    size_t touched_ = 0;
 
     std::unique_ptr<FrameHeader[]> slots_;
     uint32_t slotCount_ = 0;  // one more than the frames it may hold

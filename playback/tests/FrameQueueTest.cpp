@@ -43,13 +43,17 @@ TEST(FrameQueueTest, WrappingFramePopsBackByteIdentical) {
     FrameQueue queue;
     ASSERT_TRUE(queue.Setup(8, 100));
     auto first = Bytes(70, 0);
+    auto second = Bytes(10, 3);
     ASSERT_TRUE(queue.Push({0, 70, 100}, first.data()));
+    ASSERT_TRUE(queue.Push({0, 10, 150}, second.data()));
     uint8_t buffer[128];
     FrameHeader header;
     ASSERT_EQ(queue.Pop(&header, buffer, sizeof buffer), FrameQueue::PopResult::kPopped);
 
-    auto wrapping = Bytes(60, 7);  // 30 bytes at the end of the ring, 30 at its start
+    auto wrapping = Bytes(60, 7);  // 20 bytes at the end of the ring, 40 at its start
     ASSERT_TRUE(queue.Push({1, 60, 200}, wrapping.data()));
+    ASSERT_EQ(queue.Pop(&header, buffer, sizeof buffer), FrameQueue::PopResult::kPopped);
+    EXPECT_EQ(header.time, 150u);
     ASSERT_EQ(queue.Pop(&header, buffer, sizeof buffer), FrameQueue::PopResult::kPopped);
     EXPECT_EQ(header.type, 1);
     EXPECT_EQ(header.length, 60);
@@ -57,6 +61,26 @@ TEST(FrameQueueTest, WrappingFramePopsBackByteIdentical) {
     EXPECT_EQ(std::vector<uint8_t>(buffer, buffer + 60), wrapping);
     EXPECT_EQ(queue.FreeBytes(), 100u);
     EXPECT_EQ(queue.Pop(&header, buffer, sizeof buffer), FrameQueue::PopResult::kEmpty);
+}
+
+// A queue that keeps running empty, as a sound queue does, writes at its start again each
+// time: the ring's touched part stays at the deepest fill however long it plays.
+TEST(FrameQueueTest, ARingThatRunsEmptyStaysWithinItsDeepestFill) {
+    FrameQueue queue;
+    ASSERT_TRUE(queue.Setup(100, 100000));
+    auto data = Bytes(320, 1);
+    uint8_t buffer[512];
+    FrameHeader header;
+    for (int round = 0; round < 1000; ++round) {
+        const int depth = round == 500 ? 6 : 3;
+        for (int i = 0; i < depth; ++i) {
+            ASSERT_TRUE(queue.Push({2, 320, uint64_t(round)}, data.data()));
+        }
+        while (queue.Pop(&header, buffer, sizeof buffer) != FrameQueue::PopResult::kEmpty) {
+        }
+    }
+    EXPECT_EQ(queue.TouchedBytes(), 6u * 320u);
+    EXPECT_EQ(queue.FreeBytes(), 100000u);
 }
 
 TEST(FrameQueueTest, FrameLongerThanTheBufferIsDroppedNotCopied) {
