@@ -40,6 +40,8 @@ constexpr int kMaxKeyFrameRate = 6;
 constexpr int kMinRateLimit = -6;
 constexpr uint64_t kStepLeadMicros = 50000;
 constexpr uint64_t kBackwardStartMs = 2000;
+// Longest wait of the clock for the first pictures of a start.
+constexpr uint32_t kFirstPictureWaitMs = 1000;
 
 }  // namespace
 
@@ -184,7 +186,8 @@ void CMulPlay::Play() {
             player.Start();
         });
         if (!countedToMs_) {
-            countedToMs_ = TickCountMs();
+            // The clock waits for the first pictures, so that the channels start in step.
+            waitingSinceMs_ = TickCountMs();
         }
     }
     if (!clockThread_->IsStarted()) {
@@ -198,6 +201,7 @@ void CMulPlay::Stop() {
     clockThread_->Stop(UINT32_MAX);
     std::lock_guard lock(stateLock_);
     countedToMs_.reset();
+    waitingSinceMs_.reset();
 }
 
 void CMulPlay::Pause(int pause) {
@@ -205,6 +209,7 @@ void CMulPlay::Pause(int pause) {
     if (pause != 0) {
         CountPlayed();
         countedToMs_.reset();
+        waitingSinceMs_.reset();
     } else if (!countedToMs_ && clockThread_->IsStarted()) {
         countedToMs_ = TickCountMs();
     }
@@ -254,6 +259,7 @@ int CMulPlay::PlayOneFrame(int channel, int direction) {
     paused_ = 1;
     std::lock_guard lock(stateLock_);
     countedToMs_.reset();
+    waitingSinceMs_.reset();
     CPlayer* player = Player(channel);
     if (player == nullptr) {
         return 1;
@@ -393,7 +399,25 @@ void CMulPlay::PictureSizeChanged(int channel) {
 void CMulPlay::Tick() {
     std::lock_guard lock(stateLock_);
     EndCheck();
+    StartWhenReady();
     CountPlayed();
+}
+
+void CMulPlay::StartWhenReady() {
+    if (!waitingSinceMs_) {
+        return;
+    }
+    const uint32_t now = TickCountMs();
+    const uint64_t clock = clock_;
+    bool ready = true;
+    EachOpenPlayer([&](CPlayer& player) {
+        ready = ready && (player.HasPicture() || player.Ended() || player.FirstFrameTime() > clock);
+    });
+    // A channel that cannot show a picture does not hold the others for long.
+    if (ready || now - *waitingSinceMs_ >= kFirstPictureWaitMs) {
+        waitingSinceMs_.reset();
+        countedToMs_ = now;
+    }
 }
 
 void CMulPlay::CountPlayed() {

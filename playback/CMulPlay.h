@@ -110,6 +110,8 @@ class CMulPlay : public ChannelHost {
 
     // One tick of the clock thread: ends finished channels and counts the time played.
     void Tick();
+    // Starts the clock once every channel whose period has begun shows its first picture.
+    void StartWhenReady();
     // Counts the wall time played since the last count into the clock; the caller holds the
     // state lock.
     void CountPlayed();
@@ -138,6 +140,8 @@ class CMulPlay : public ChannelHost {
     // stopped or paused. Pausing counts up to the pause itself, so a clock thread that is late
     // to see a pause cannot count the time spent paused.
     std::optional<uint32_t> countedToMs_;
+    // Play was asked for and the clock waits for the first pictures (since this tick).
+    std::optional<uint32_t> waitingSinceMs_;
     std::atomic<int> rate_{0};
     std::atomic<int> minRate_{0};
     std::atomic<int> frameMode_{0};

@@ -61,6 +61,8 @@ class CPlayer {
     // The reading has ended and the last picture taken from the queue has been on the screen
     // for one frame period: the channel may close without cutting its end.
     bool Finished() const;
+    // A picture has been decoded and drawn since the thread started.
+    bool HasPicture() const { return decodedOne_; }
 
     // Positions the file at the key frame at time and shows the picture there.
     void Seek(uint64_t time);

@@ -130,6 +130,27 @@ TEST_F(GroupPlaybackTest, ChannelsTwoSecondsApartShowTheirPicturesAtTheSameClock
     EXPECT_GE(late_pictures[1].wallMs - late_pictures[0].wallMs, 1500);
 }
 
+// The clock stands until every channel whose period has begun has drawn its first picture: the
+// channels start in step instead of the first pictures arriving late against a running clock.
+TEST_F(GroupPlaybackTest, TheClockWaitsForTheFirstPicturesOfTheStart) {
+    const std::vector<ChannelPlan> plans{{0, 0, 3}, {1, 0, 3}, {2, 0, 3}, {3, 1, 2}};
+    const PeriodFixture period(plans);
+    AVPLAY_GROUP group = Open(period);
+    AVPLAY_Play(group);
+    Wait(1500);
+    AVPLAY_Stop(group);
+    const auto events = session_.Events();
+    const uint64_t begin = PeriodFixture::FirstUs(plans[0]);
+    for (const ChannelPlan& plan : plans) {
+        const auto pictures = Only(events, Kind::kPicture, plan.channel);
+        ASSERT_FALSE(pictures.empty()) << "channel " << plan.channel;
+        EXPECT_EQ(pictures.front().time, PeriodFixture::FirstUs(plan));
+        if (plan.offsetSeconds == 0) {
+            EXPECT_EQ(pictures.front().clock, begin) << "channel " << plan.channel;
+        }
+    }
+}
+
 TEST_F(GroupPlaybackTest, RatesMoveTheClockAndChooseKeyFramesOrEveryFrame) {
     const ChannelPlan plan{0, 0, 30};
     const PeriodFixture period({plan});
