@@ -12,6 +12,9 @@ class ListCommand : public Command {
     std::string_view Synopsis() const override {
         return "[--json] FOLDER        recordings with start, length, type, channels and files";
     }
+    std::string_view Options() const override {
+        return "  --json           one JSON document instead of text\n";
+    }
     int Run(const std::vector<std::string>& args) override;
 };
 

@@ -31,7 +31,7 @@ int RecordingOpener::Open(const std::string& command, const Arguments& args,
     }
     path = args.Positional().front();
     std::string error;
-    const auto number = args.Number("--channel", error);
+    const auto number = args.Number("--channel", 0, RecordingHandle::kMaxChannel, error);
     if (!error.empty()) {
         return Fail(command, error, kExitUsage);
     }

@@ -9,9 +9,11 @@
 
 #include "Arguments.h"
 #include "ExitCode.h"
+#include "JsonWriter.h"
 #include "KinemaSession.h"
 #include "OpenFailure.h"
 #include "PasswordSource.h"
+#include "RecordingHandle.h"
 #include "RecordingOpener.h"
 #include "StagedOutput.h"
 
@@ -82,12 +84,12 @@ int SnapshotCommand::Run(const std::vector<std::string>& args) {
     std::vector<std::string> values = {"--at", "--out", "--channel"};
     values.insert(values.end(), PasswordSource::ValueOptions().begin(),
                   PasswordSource::ValueOptions().end());
-    const auto parsed = Arguments::Parse(args, {}, values, error);
+    const auto parsed = Arguments::Parse(args, {"--json"}, values, error);
     if (!parsed) {
         return RecordingOpener::Fail(kName, error, kExitUsage);
     }
     const auto at = parsed->Number("--at", error);
-    const auto channel = parsed->Number("--channel", error);
+    const auto channel = parsed->Number("--channel", 0, RecordingHandle::kMaxChannel, error);
     const auto out = parsed->Value("--out");
     if (!error.empty() || parsed->Positional().size() != 1 || !out) {
         return RecordingOpener::Fail(kName, error.empty() ? "needs one FILE and --out PATH" : error,
@@ -142,6 +144,20 @@ int SnapshotCommand::Run(const std::vector<std::string>& args) {
     if (!staged.Commit(error)) {
         return RecordingOpener::Fail(kName, *out + ": cannot be written: " + error,
                                      kExitUnreadable);
+    }
+    if (parsed->Has("--json")) {
+        JsonWriter json;
+        json.BeginObject()
+            .Key("out")
+            .String(*out)
+            .Key("type")
+            .String(jpeg ? "jpeg" : "bmp")
+            .Key("channel")
+            .Int(ch)
+            .Key("at_ms")
+            .Int(at.value_or(0) * 1000)
+            .EndObject();
+        std::fputs(json.Text().c_str(), stdout);
     }
     return kExitOk;
 }

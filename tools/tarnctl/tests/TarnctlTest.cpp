@@ -144,7 +144,7 @@ TEST_F(TarnctlTest, ExitCodesAndMessages) {
     };
     const std::string locked = Card("20260315_1/1_20260315-101000_1025h.avi");
     const Case cases[] = {
-        {"", 3, "usage"},
+        {"", 3, "Usage"},
         {"fly", 3, "unknown command"},
         {"days", 3, "one folder"},
         {"days " + Card("missing"), 1, "no such folder"},
