@@ -17,6 +17,7 @@
 #include "PasswordSource.h"
 #include "PlaySession.h"
 #include "RecordingOpener.h"
+#include "TimeFormat.h"
 
 namespace tarnctl {
 
@@ -119,6 +120,11 @@ int PlayCommand::Run(const std::vector<std::string>& args) {
     if (opened != 0) {
         return OpenFailure::Report(kName, paths, opened, password);
     }
+    if (!parsed->Has("--window-less") && !play.HasWindows()) {
+        return RecordingOpener::Fail(
+            kName, "no X display to show the pictures on (--window-less decodes without windows)",
+            kExitUnreadable);
+    }
     AVPLAY_GROUP group = play.Group();
     if (parsed->Has("--backward")) {
         AVPLAY_SetFrameMode(group, 1);
@@ -134,10 +140,10 @@ int PlayCommand::Run(const std::vector<std::string>& args) {
     }
     std::map<int, int> pictures;
     for (const PlayEvent& event : play.Events()) {
-        std::printf("%8lld ms  %-7s ch %d  time %llu  clock %llu\n",
+        std::printf("%8lld ms  %-7s ch %d  time %s  clock %s\n",
                     static_cast<long long>(event.wallMs), KindName(event.kind), event.channel,
-                    static_cast<unsigned long long>(event.time),
-                    static_cast<unsigned long long>(event.clock));
+                    TimeFormat::Micros(event.time).c_str(),
+                    TimeFormat::Micros(event.clock).c_str());
         if (event.kind == PlayEvent::Kind::kPicture) {
             ++pictures[event.channel];
         }
