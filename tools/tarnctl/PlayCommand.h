@@ -11,7 +11,7 @@ class PlayCommand : public Command {
   public:
     std::string_view Name() const override { return "play"; }
     std::string_view Synopsis() const override {
-        return "[--rate R] [--seconds S] [--backward] [--window-less] [--index N]\n"
+        return "[--json] [--rate R] [--seconds S] [--backward] [--window-less] [--index N]\n"
                "                        [--password-file F|--password P]\n"
                "                        FOLDER | FILE...  play a period and print what was shown";
     }
