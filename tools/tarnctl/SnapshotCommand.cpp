@@ -101,6 +101,13 @@ int SnapshotCommand::Run(const std::vector<std::string>& args) {
     if (const std::string reason = SystemReason::Of(path); !reason.empty()) {
         return RecordingOpener::Fail(kName, path + ": " + reason, kExitUnreadable);
     }
+    if (channel) {
+        if (const std::string outside =
+                RecordingOpener::ChannelOutside(path, static_cast<int>(*channel));
+            !outside.empty()) {
+            return RecordingOpener::Fail(kName, outside, kExitUsage);
+        }
+    }
     PictureAt picture;
     const int opened = password.Open(path, [&](PasswordEntry* list, int32_t count) {
         return picture.Open(path, static_cast<int>(channel.value_or(0)), list, count);

@@ -200,6 +200,15 @@ TEST_F(TarnctlTest, ExitCodesAndMessages) {
         {"frames --audio 9 " + locked, 3, "--audio"},
         {"gps --colour " + locked, 3, "unknown option"},
         {"info --channel x " + locked, 3, "whole number"},
+        // A channel the file does not hold: its name's camera, or the cameras of a composite.
+        {"info --channel 5 " + Card("2026-03-14/1_20260314-081500_1025h.avi"), 3,
+         "--channel 5: " + Card("2026-03-14/1_20260314-081500_1025h.avi") +
+             " holds channel 0 only"},
+        {"frames --channel 4 " + Card("20260315_1/1_20260315-100000_1025h.avi"), 3,
+         "holds channels 0-3 only"},
+        {"snapshot --channel 1 --out x.bmp " + Card("2026-03-14/1_20260314-081500_1025h.avi"), 3,
+         "holds channel 0 only"},
+        {"info --channel 3 " + Card("20260315_1/1_20260315-100000_1025h.avi"), 0, ""},
     };
     for (const Case& c : cases) {
         const Result r = Run(c.arguments);
