@@ -159,7 +159,8 @@ class TarnctlTest : public ::testing::Test {
             // Rows are stored bottom-up.
             const size_t line = offset + row * static_cast<size_t>(height - 1 - y);
             for (int x = 0; x < width; ++x) {
-                const auto* bgr = reinterpret_cast<const unsigned char*>(&data[line + 3 * x]);
+                const auto* bgr = reinterpret_cast<const unsigned char*>(
+                    &data[line + 3 * static_cast<size_t>(x)]);
                 luma[static_cast<size_t>(y) * width + x] = static_cast<uint8_t>(
                     ((66 * bgr[2] + 129 * bgr[1] + 25 * bgr[0] + 128) >> 8) + 16);
             }
@@ -269,15 +270,17 @@ TEST_F(TarnctlTest, JsonOfAPathThatIsNotUtf8) {
     std::filesystem::copy(Card("2026-03-14/video/1_20260314-090000_1030h.avi"),
                           latin1 / "1_20260314-090000_1030h.avi");
     const std::string quoted = "'" + latin1.string() + "'";
-    const std::string check = " | python3 -m json.tool >/dev/null";
-    for (const std::string& command :
-         {"list --json " + quoted, "info --json " + quoted + "/1_20260314-090000_1030h.avi",
-          "snapshot --json --out " + quoted + "/shot.JPG " + quoted +
-              "/1_20260314-090000_1030h.avi"}) {
+    const std::string file = "'" + (latin1 / "1_20260314-090000_1030h.avi").string() + "'";
+    std::string snapshot = "snapshot --json --out '" + (latin1 / "shot.JPG").string() + "' ";
+    snapshot += file;
+    for (const std::string& command : {"list --json " + quoted, "info --json " + file, snapshot}) {
         const Result r = Run(command);
         ASSERT_EQ(r.code, 0) << command << "\n" << r.err;
         EXPECT_NE(r.out.find("caf\\u00e9 \\\"card\\\"\\\\"), std::string::npos) << r.out;
-        EXPECT_EQ(Shell(std::string(TARNCTL_PATH) + " " + command + check).code, 0) << command;
+        std::string parse = TARNCTL_PATH;
+        parse += " " + command;
+        parse += " | python3 -m json.tool >/dev/null";
+        EXPECT_EQ(Shell(parse).code, 0) << command;
     }
     const Result r = Run("list " + quoted);
     EXPECT_NE(r.out.find("    " + latin1.string() + "/1_2026"), std::string::npos) << r.out;
