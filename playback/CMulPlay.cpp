@@ -390,7 +390,7 @@ void CMulPlay::AdvanceClock(uint32_t elapsedMs) {
 
 void CMulPlay::EndCheck() {
     for (int channel = 0; channel < kSlots; ++channel) {
-        if (!players_[channel] || !players_[channel]->Ended()) {
+        if (!players_[channel] || !players_[channel]->Finished()) {
             continue;
         }
         RemoveChannel(channel);

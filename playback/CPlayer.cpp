@@ -29,6 +29,8 @@ constexpr uint64_t kDueAheadMs = 50;
 constexpr uint32_t kRedrawAfterMs = 500;
 constexpr uint32_t kIdleSleepMs = 100;
 constexpr uint32_t kNotDueSleepMs = 10;
+// How long the last picture of a file stays when the file does not say its frame rate.
+constexpr uint64_t kDefaultFrameUs = 40000;
 // The audio queue is trimmed to this many frames when a chunk does not fit.
 constexpr uint32_t kAudioTrimFrames = 50;
 
@@ -261,6 +263,23 @@ void CPlayer::ReadBackwardKeyFrame() {
     ended_ = reachedStart_;
 }
 
+bool CPlayer::Finished() const {
+    if (!ended_) {
+        return false;
+    }
+    if (videoQueue_.FindFirstOf({AVFILE_FRAME_KEY, AVFILE_FRAME_VIDEO, AVFILE_FRAME_INFO})) {
+        return false;
+    }
+    if (!tookPicture_) {
+        return true;
+    }
+    const uint64_t hold =
+        info_.fps > 0 && info_.fps <= 1000 ? 1000000 / info_.fps : kDefaultFrameUs;
+    const uint64_t last = lastTakenUs_;
+    const uint64_t clock = host_->Clock();
+    return host_->FrameMode() == 1 ? clock + hold <= last : clock >= last + hold;
+}
+
 void CPlayer::ClearQueues() {
     videoQueue_.Clear();
     audioQueue_.Clear();
@@ -416,6 +435,8 @@ int CPlayer::DecodeStep() {
         host_->DeliverInfoFrame(channel_, frameBuffer_.data(), header.length, header.time);
     }
 
+    lastTakenUs_ = header.time;
+    tookPicture_ = true;
     ShowWaterMark(frameBuffer_.data(), header.length);
     int produced = 0;
     if (video_) {
@@ -497,6 +518,7 @@ void CPlayer::Start() {
         thread_->Stop(std::numeric_limits<uint32_t>::max());
     }
     decodedOne_ = false;
+    tookPicture_ = false;
     ClearQueues();
     wave_->Start();
     thread_->Start();

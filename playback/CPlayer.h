@@ -58,6 +58,9 @@ class CPlayer {
     void ReadOnePair();
     void ReadBackwardKeyFrame();
     bool Ended() const { return ended_; }
+    // The reading has ended and the last picture taken from the queue has been on the screen
+    // for one frame period: the channel may close without cutting its end.
+    bool Finished() const;
 
     // Positions the file at the key frame at time and shows the picture there.
     void Seek(uint64_t time);
@@ -131,6 +134,9 @@ class CPlayer {
     std::atomic<bool> ended_{false};
     std::atomic<bool> decodedOne_{false};
     std::atomic<uint32_t> lastDecodeTick_{0};
+    // Time stamp of the last picture taken for decoding, shown or not.
+    std::atomic<uint64_t> lastTakenUs_{0};
+    std::atomic<bool> tookPicture_{false};
     std::atomic<int> audioSubChannel_{0};
     bool oversizeLogged_ = false;
     // The last backward key-frame read returned the file's first key frame.

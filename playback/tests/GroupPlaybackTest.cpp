@@ -300,6 +300,25 @@ TEST_F(GroupPlaybackTest, EachChannelEndsOnceWhileTheOthersPlayOn) {
     EXPECT_EQ(uint64_t{info.startUs}, 0u);
 }
 
+TEST_F(GroupPlaybackTest, AChannelShowsEveryPictureUpToItsLastBeforeItEnds) {
+    const ChannelPlan plan{2, 0, 2};
+    const PeriodFixture period({plan});
+    AVPLAY_GROUP group = Open(period);
+    AVPLAY_Play(group);
+    ASSERT_TRUE(WaitForEnds(1));
+    AVPLAY_Stop(group);
+    const auto events = session_.Events();
+    const auto pictures = Only(events, Kind::kPicture, plan.channel);
+    ASSERT_EQ(pictures.size(), 2 * kSecond / PeriodFixture::kFrameUs);
+    const uint64_t last = PeriodFixture::FirstUs(plan) + 2 * kSecond - PeriodFixture::kFrameUs;
+    EXPECT_EQ(pictures.back().time, last);
+    // The last picture keeps its frame period on the screen before the channel closes.
+    const auto ends = Only(events, Kind::kEnd);
+    ASSERT_EQ(ends.size(), 1u);
+    EXPECT_GE(ends.front().clock, last + PeriodFixture::kFrameUs);
+    EXPECT_GE(ends.front().wallMs, pictures.back().wallMs);
+}
+
 TEST_F(GroupPlaybackTest, AnInformationFrameOfTwoChannelsAtOneMomentIsDeliveredOnce) {
     const ChannelPlan first{0, 0, 4, mkcard::InfoMode::GpsAccel};
     const ChannelPlan second{1, 0, 4, mkcard::InfoMode::GpsAccel};
@@ -364,9 +383,9 @@ TEST_F(GroupPlaybackTest, BackwardPlayRunsByKeyFramesToTheStartAndEndsTheChannel
         std::find_if(shown.begin(), shown.end(),
                      [&](const PlayEvent& e) { return e.time < position; }),
         shown.end());
-    // Back through the key frames to 1 s; reading the first key frame ends the channel.
+    // Back through the key frames to the first one, which is shown before the channel ends.
     ASSERT_GE(pictures.size(), 2u);
-    EXPECT_EQ(pictures.back().time, PeriodFixture::FirstUs(plan) + kSecond);
+    EXPECT_EQ(pictures.back().time, PeriodFixture::FirstUs(plan));
     for (size_t i = 0; i < pictures.size(); ++i) {
         EXPECT_TRUE(IsKeyTime(pictures[i].time, PeriodFixture::FirstUs(plan)));
         if (i > 0) {

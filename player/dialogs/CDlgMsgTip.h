@@ -17,7 +17,8 @@ class CDlgMsgTip : public QDialog {
     static constexpr int kCancel = 2;
     static constexpr int kYes = 6;
     static constexpr int kNo = 7;
-    // Kinds: OK and Cancel; OK, Cancel and a third button; anything else shows OK alone.
+    // Kinds: OK alone; OK and Cancel; OK, Cancel and a third button (other values: OK alone).
+    static constexpr int kKindOk = 0;
     static constexpr int kKindOkCancel = 1;
     static constexpr int kKindThree = 3;
 

@@ -85,6 +85,12 @@ void SearchWorker::Stop() {
     stop_ = true;
 }
 
+bool SearchWorker::Searching() const {
+    // A search asked for and not yet taken counts: it is about to walk the card.
+    const std::lock_guard lock(mutex_);
+    return searching_ || pending_.location.has_value() || pending_.day.has_value();
+}
+
 QString SearchWorker::Location() const {
     const std::lock_guard lock(mutex_);
     return location_;
@@ -107,8 +113,8 @@ void SearchWorker::Run() {
             }
             // A stop asked for before this request was taken belongs to the search before it.
             stop_ = false;
+            searching_ = true;
         }
-        searching_ = true;
         Post([this] { emit searchStarted(); });
         if (request.location) {
             RunLocation(*request.location);

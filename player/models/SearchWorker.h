@@ -44,7 +44,8 @@ class SearchWorker : public QObject {
     // Ends the running search early; what was found stays.
     void Stop();
 
-    bool Searching() const { return searching_.load(); }
+    // A search runs or is asked for.
+    bool Searching() const;
     QString Location() const;
 
   signals:

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "player/app/CSetting.h"
+#include "player/playback/BesideGui.h"
 #include "player/playback/CAVFileFactory.h"
 #include "player/playback/FileRecordList.h"
 #include "player/playback/PasswordList.h"
@@ -44,6 +45,13 @@ CAVPlayer::OpenResult CAVPlayer::OpenPeriod(const QList<PeriodFile>& files,
                                             const QList<quintptr>& windows, bool add,
                                             const OpenOptions& options) {
     const bool adding = add && IsOpen();
+    // The files are read beside the GUI thread; what the library posts meanwhile waits until
+    // the open is over (an end handled now could close the group being added to).
+    opening_ = true;
+    const std::unique_ptr<CAVPlayer, void (*)(CAVPlayer*)> openingScope(this, [](CAVPlayer* self) {
+        self->opening_ = false;
+        QMetaObject::invokeMethod(self, &CAVPlayer::Drain, Qt::QueuedConnection);
+    });
     FileRecordList list = FileRecordList::From(files);
     if (list.Empty() || windows.size() != files.size()) {
         if (!adding) {
@@ -61,9 +69,11 @@ CAVPlayer::OpenResult CAVPlayer::OpenPeriod(const QList<PeriodFile>& files,
         const auto attempt = [&](const char* password, int count) {
             PasswordList passwords(password, count);
             AVPLAY_GROUP handle = nullptr;
-            const int result = AVPLAY_OpenFile(factory_.PluginName(), list.records.data(),
-                                               list.channels.data(), windowIds.data(), list.Count(),
-                                               passwords.Entries(), passwords.Count(), 1, &handle);
+            const int result = BesideGui([&] {
+                return AVPLAY_OpenFile(factory_.PluginName(), list.records.data(),
+                                       list.channels.data(), windowIds.data(), list.Count(),
+                                       passwords.Entries(), passwords.Count(), 1, &handle);
+            });
             if (result == 0) {
                 group_ = std::make_unique<PlaybackGroup>();
                 group_->handle = handle;
@@ -78,9 +88,12 @@ CAVPlayer::OpenResult CAVPlayer::OpenPeriod(const QList<PeriodFile>& files,
         // now could not bring the running ones back: one attempt with the saved password.
         const char* password = setting_.PasswordPointer();
         PasswordList passwords(password, password != nullptr ? setting_.PasswordCount() : 0);
-        const int result = AVPLAY_OpenFile(
-            factory_.PluginName(), list.records.data(), list.channels.data(), windowIds.data(),
-            list.Count(), passwords.Entries(), passwords.Count(), 1, &group_->handle);
+        AVPLAY_GROUP handle = group_->handle;
+        const int result = BesideGui([&] {
+            return AVPLAY_OpenFile(factory_.PluginName(), list.records.data(), list.channels.data(),
+                                   windowIds.data(), list.Count(), passwords.Entries(),
+                                   passwords.Count(), 1, &handle);
+        });
         if (!setting_.SavePassword()) {
             setting_.ClearPassword();
         }
@@ -100,22 +113,42 @@ void CAVPlayer::AfterOpen(const QList<PeriodFile>& files, bool added, const Open
         open_[static_cast<size_t>(file.channel)] = true;
     }
     AVPLAY_SetEndCallBack(group, this, OnEnd);
+    AVPLAY_SetBFrameCallBack(group, this, OnInfoFrame);
     if (noticeWindow_ != 0) {
         AVPLAY_SetMsgInitDraw(group, noticeWindow_, kPictureSizeMessage);
     }
-    AVPLAY_Play(group);
+    // Channels added to a paused group join it paused.
+    const bool stayPaused = added && paused_;
+    // Starting the threads and opening the sound device take a while: beside the GUI thread.
+    if (options.soundOn) {
+        volume_ = std::clamp(options.volume, 0, 100);
+    }
+    const bool startSound = options.soundOn && !(soundOn_ && soundChannel_ == SoundChoice());
+    const int soundChannel = SoundChoice();
+    const int volume = volume_;
+    BesideGui([&] {
+        AVPLAY_Play(group);
+        if (stayPaused) {
+            AVPLAY_Pause(group, 1);
+        }
+        if (startSound) {
+            AVPLAY_PlaySound(group, soundChannel);
+        }
+        if (options.soundOn) {
+            AVPLAY_SetVolume(group, volume);
+        }
+    });
     playing_ = true;
-    paused_ = false;
+    paused_ = stayPaused;
+    if (startSound) {
+        soundOn_ = true;
+        soundChannel_ = soundChannel;
+    }
 
     const FileInfo current = GetFileInfo(-1).value_or(FileInfo{});
     const QByteArray terminal = GetTerminalInfo(-1);
-    AVPLAY_SetBFrameCallBack(group, this, OnInfoFrame);
     const FileInfo first = GetFileInfo(files.front().channel).value_or(FileInfo{});
 
-    if (options.soundOn) {
-        SetVolume(options.volume);
-        PlaySound(-1);
-    }
     if (efficient_) {
         setting_.SaveEfficient(1);
         AVPLAY_SetPlayMode(group, currentChannel_, 1);
@@ -130,10 +163,10 @@ void CAVPlayer::AfterOpen(const QList<PeriodFile>& files, bool added, const Open
 }
 
 void CAVPlayer::Close() {
+    // The group's threads stop first: a callback running meanwhile still carries the closing
+    // period's generation and is dropped when it reaches the GUI thread.
+    group_.reset();
     ++generation_;
-    if (group_ != nullptr) {
-        group_.reset();  // stops and closes
-    }
     open_.fill(false);
     playing_ = false;
     paused_ = false;
@@ -284,9 +317,13 @@ void CAVPlayer::SetEfficient(bool efficient) {
     }
 }
 
+int CAVPlayer::SoundChoice() const {
+    return soundChoice_ >= 0 ? soundChoice_ : currentChannel_;
+}
+
 void CAVPlayer::PlaySound(int channel) {
     if (channel == -1) {
-        channel = soundChoice_ >= 0 ? soundChoice_ : currentChannel_;
+        channel = SoundChoice();
     }
     if (!IsOpen() || (soundOn_ && soundChannel_ == channel)) {
         return;
@@ -376,9 +413,23 @@ void CAVPlayer::DragMove(int x, int y) {
 }
 
 void CAVPlayer::WindowsMoved() {
-    if (IsOpen()) {
-        AVPLAY_AdjustedWnd(group_->handle);
+    if (!IsOpen()) {
+        return;
     }
+    // Every port asks the X server for its window's size, which waits behind the pictures the
+    // server is drawing: beside the GUI thread, and once for the notices that come meanwhile.
+    if (adjusting_) {
+        adjustAgain_ = true;
+        return;
+    }
+    adjusting_ = true;
+    do {
+        adjustAgain_ = false;
+        AVPLAY_GROUP group = group_->handle;
+        BesideGui([group] { AVPLAY_AdjustedWnd(group); });
+    } while (adjustAgain_ && IsOpen());
+    adjusting_ = false;
+    QMetaObject::invokeMethod(this, &CAVPlayer::Drain, Qt::QueuedConnection);
 }
 
 int CAVPlayer::ChannelOrCurrent(int channel) const {
@@ -419,6 +470,9 @@ void CAVPlayer::Queue(CallbackQueue::Event event) {
 // The GUI thread again.
 
 void CAVPlayer::Drain() {
+    if (opening_ || adjusting_) {
+        return;  // drained when the library call beside the GUI thread is over
+    }
     for (const CallbackQueue::Event& event : queue_.Take()) {
         // What a closed period left behind is not news about the one open now.
         if (event.generation != generation_.load()) {

@@ -68,6 +68,8 @@ class CAVPlayer : public QObject {
                           const OpenOptions& options);
     void Close();
     bool IsOpen() const;
+    // An open is reading the files (the GUI thread meanwhile takes no user input).
+    bool Opening() const { return opening_; }
     // The channels of the open period that have not ended, in channel order.
     QList<int> OpenChannels() const;
 
@@ -142,6 +144,8 @@ class CAVPlayer : public QObject {
                             unsigned timeHigh, void* user);
     void Queue(CallbackQueue::Event event);
     void Drain();
+    // The channel that PlaySound(-1) plays.
+    int SoundChoice() const;
     void HandleInfo(const CallbackQueue::Event& event);
     int ChannelOrCurrent(int channel) const;
     void HandleEnd(int channel);
@@ -158,6 +162,9 @@ class CAVPlayer : public QObject {
     std::atomic<quint64> generation_{0};
     GpsChannelChooser chooser_;
     bool playing_ = false;
+    bool opening_ = false;
+    bool adjusting_ = false;
+    bool adjustAgain_ = false;
     bool paused_ = false;
     bool soundOn_ = false;
     int volume_ = 50;

@@ -3,8 +3,10 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QTabWidget>
 
+#include "DialogScript.h"
 #include "PlayerTestMain.h"
 #include "player/widgets/CDlgDateTime.h"
 #include "player/widgets/CWndChannelRecord.h"
@@ -109,6 +111,23 @@ class FileListWindowTest : public QObject {
         main_->Bottom()->Tabs()->setCurrentIndex(2);
         Shot(QStringLiteral("acceleration-curve-playing.png"));
         main_->Bottom()->Tabs()->setCurrentIndex(0);
+    }
+
+    void closingIsRefusedWithAMessageWhileASearchRuns() {
+        QString message;
+        tv::test::DialogScript script({[&message](QWidget* dialog) {
+            if (auto* label = PlayerFixture::Find<QLabel>(dialog, QStringLiteral("message"))) {
+                message = label->text();
+            }
+            tv::test::DialogScript::PressOk()(dialog);
+        }});
+        lists_->Recordings()->Refresh();
+        QVERIFY(!main_->close());
+        QVERIFY(main_->isVisible());
+        QCOMPARE(script.Seen(), QStringList{QStringLiteral("Tip")});
+        QCOMPARE(message, QStringLiteral("A search is running. Stop it or wait until it has "
+                                         "finished before closing."));
+        QVERIFY(PlayerFixture::WaitFor([this] { return SearchDone(); }, 120000));
     }
 };
 

@@ -216,7 +216,13 @@ class PreviewTest : public QObject {
             20000);
         const quint64 clock = app_->Player().GetClock();
         QTest::qWait(600);
-        QCOMPARE(app_->Player().GetClock(), clock);
+        const quint64 later = app_->Player().GetClock();
+        QVERIFY2(later == clock,
+                 qPrintable(QStringLiteral("clock %1 -> %2 while paused (open %3, paused %4)")
+                                .arg(clock)
+                                .arg(later)
+                                .arg(app_->Player().IsOpen())
+                                .arg(app_->Player().IsPaused())));
         QCOMPARE(Picture(0), paused);
         // One picture forward, then back to the key frame.
         Key(Qt::Key_Down);

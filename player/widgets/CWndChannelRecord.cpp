@@ -86,8 +86,9 @@ void CWndChannelRecord::DrawContent(QPainter& painter, const QRect& plot, double
         const int channel = i - 1;
         DrawRow(painter, row, timeline_.Row(channel), nullptr, start, end);
         painter.setPen(Qt::white);
-        painter.drawText(QRect(row.left() - 100, row.top(), 100 - 6, row.height()),
-                         Qt::AlignRight | Qt::AlignVCenter, QString::number(channel + 1));
+        painter.drawText(
+            QRect(row.left() - LabelWidth(), row.top(), LabelWidth() - 6, row.height()),
+            Qt::AlignRight | Qt::AlignVCenter, QString::number(channel + 1));
     }
 }
 

@@ -29,6 +29,7 @@ class CWndCurveBase : public QWidget {
     void SetImageFolders(const QString& themeFolder, const QString& sliderFolder);
     // 100 pixels, 80 for the language with the shorter labels.
     void SetLabelWidth(int width);
+    int LabelWidth() const { return labelWidth_; }
 
     const TimeScale& Scale() const { return scale_; }
     void ZoomIn();

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <algorithm>
 
 #include "CDlgPaneView.h"
@@ -24,6 +25,7 @@ namespace tv {
 namespace {
 
 constexpr int kTextConfirmMosaic = 10813;
+constexpr int kOpenRetryMs = 20;
 
 // A magnifier with a plus (zoom in) or a minus (zoom out).
 QCursor ZoomCursor(bool in) {
@@ -253,6 +255,12 @@ void CDlgPanePreview::setFullScreen(bool on) {
 
 void CDlgPanePreview::openPeriod(const QList<PeriodFile>& files, bool add) {
     if (files.isEmpty()) {
+        return;
+    }
+    if (player_.Opening()) {
+        // Asked for by a timer or a queued call while the files of another open are being
+        // read: it follows once that open is over.
+        QTimer::singleShot(kOpenRetryMs, this, [this, files, add] { openPeriod(files, add); });
         return;
     }
     const bool addToOpen = add && player_.IsOpen();

@@ -11,14 +11,19 @@
 #include "CDlgTrackTime.h"
 #include "CPlayerDlg.h"
 #include "TrackInfoTabs.h"
+#include "UiText.h"
 #include "player/app/CSetting.h"
 #include "player/app/SettingKeys.h"
+#include "player/dialogs/CDlgMsgTip.h"
 #include "player/playback/CAVPlayer.h"
 
 namespace tv {
 
 namespace {
 constexpr qint64 kMicro = 1000000;
+constexpr int kTextSearchRunning = 10035;
+constexpr int kLabelWidth = 100;
+constexpr int kShortLabelWidth = 80;
 
 // Puts the pane in place of the navigation tab's placeholder page.
 void ReplacePage(QTabWidget* tabs, int index, QWidget* page) {
@@ -83,6 +88,8 @@ FileListRoutes::FileListRoutes(CPlayerDlg& window, CAVPlayer& player, CSetting& 
     connect(&window, &CPlayerDlg::sensorSample, tabs_, &TrackInfoTabs::currentSensor);
     tabs_->setSpeedUnit(setting_.ReadInt(keys::kSpeedUnit.section, keys::kSpeedUnit.key,
                                          keys::kSpeedUnit.fallback));
+    // The second language's labels are shorter.
+    tabs_->SetLabelWidth(setting_.Read(keys::kLanguage) == 2 ? kShortLabelWidth : kLabelWidth);
     // The slider images lie beside the theme folders.
     tabs_->SetImageFolders(themeFolder,
                            QDir::cleanPath(themeFolder + QStringLiteral("/../slider")) + '/');
@@ -127,6 +134,7 @@ bool FileListRoutes::eventFilter(QObject* watched, QEvent* event) {
     if (watched == &window_ && event->type() == QEvent::Close &&
         (!recordings_->CanClose() || !converted_->CanClose())) {
         event->ignore();
+        CDlgMsgTip::Ask(&window_, UiText(kTextSearchRunning), CDlgMsgTip::kKindOk);
         return true;
     }
     return QObject::eventFilter(watched, event);

@@ -56,6 +56,12 @@ void TrackInfoTabs::SetImageFolders(const QString& themeFolder, const QString& s
     sensor_->SetImageFolders(themeFolder, sliderFolder);
 }
 
+void TrackInfoTabs::SetLabelWidth(int width) {
+    time_->Timeline()->SetLabelWidth(width);
+    speed_->SetLabelWidth(width);
+    sensor_->SetLabelWidth(width);
+}
+
 void TrackInfoTabs::ShowDay(qint64 dayStart) {
     const DayDate day = DayOfSeconds(dayStart);
     speed_->SetDay(day);

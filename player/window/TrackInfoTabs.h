@@ -32,6 +32,8 @@ class TrackInfoTabs : public QObject {
     CWndSensor* Sensor() const { return sensor_; }
     void Relabel();
     // The theme's images of the zoom buttons, marker, slider and day strip.
+    // Width of the curves' and the timeline's label column.
+    void SetLabelWidth(int width);
     void SetImageFolders(const QString& themeFolder, const QString& sliderFolder);
 
   public slots:

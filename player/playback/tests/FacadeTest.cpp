@@ -194,6 +194,16 @@ TEST_F(FacadeTest, PauseAndSteps) {
     EXPECT_FALSE(player_->TogglePause());
     player_->SeekPermille(500);
     ASSERT_TRUE(QTest::qWaitFor([this] { return player_->GetPlayTime(1) >= 3500; }, kWaitMs));
+
+    // A channel that continues into a paused period joins it paused: the clock stands.
+    EXPECT_TRUE(player_->TogglePause());
+    EXPECT_EQ(Open(Files({{card_->Gps0(), 0}}), true), CAVPlayer::OpenResult::Opened);
+    EXPECT_TRUE(player_->IsPaused());
+    const quint64 clock = player_->GetClock();
+    QTest::qWait(300);
+    EXPECT_EQ(player_->GetClock(), clock);
+    EXPECT_FALSE(player_->TogglePause());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return player_->GetClock() > clock; }, kWaitMs));
 }
 
 // The end arrives on the GUI thread, one signal per channel, and the object is empty after the
