@@ -3,6 +3,8 @@
 # The program folder as a user receives it: executable and libraries side by side.
 set(TARNVIEW_DIST_DIR ${CMAKE_BINARY_DIR}/tarnview)
 set(TARNVIEW_TEST_DIR ${CMAKE_BINARY_DIR}/tests)
+# An installed tree keeps the same program folder under lib/; the commands are linked into bin/.
+set(TARNVIEW_INSTALL_DIR lib/tarnview)
 
 if(TARNVIEW_SANITIZE)
   add_compile_options(-fsanitize=${TARNVIEW_SANITIZE} -fno-omit-frame-pointer
@@ -30,7 +32,8 @@ function(tarnview_shared_library target)
     BUILD_RPATH "$ORIGIN"
     PREFIX "")
   target_link_options(${target} PRIVATE -Wl,--no-undefined)
-  install(TARGETS ${target} LIBRARY DESTINATION .)
+  install(TARGETS ${target} LIBRARY DESTINATION ${TARNVIEW_INSTALL_DIR}
+          PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 endfunction()
 
 # A program of the program folder.
@@ -41,7 +44,19 @@ function(tarnview_executable target)
     RUNTIME_OUTPUT_DIRECTORY ${TARNVIEW_DIST_DIR}
     INSTALL_RPATH "$ORIGIN"
     BUILD_RPATH "$ORIGIN")
-  install(TARGETS ${target} RUNTIME DESTINATION .)
+  install(TARGETS ${target} RUNTIME DESTINATION ${TARNVIEW_INSTALL_DIR})
+  tarnview_command_link(${target})
+endfunction()
+
+# bin/NAME, a relative link to the program in the installed program folder, so that the
+# program finds its libraries, plug-in and data beside itself wherever the tree is moved.
+function(tarnview_command_link name)
+  install(CODE "
+    set(bin \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin\")
+    file(MAKE_DIRECTORY \"\${bin}\")
+    message(STATUS \"Linking: \${bin}/${name}\")
+    file(CREATE_LINK \"../${TARNVIEW_INSTALL_DIR}/${name}\" \"\${bin}/${name}\" SYMBOLIC)
+  ")
 endfunction()
 
 # A GoogleTest program; its cases become CTest tests when they run, not at build time.

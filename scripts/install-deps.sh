@@ -19,6 +19,8 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth x11-apps x11-utils imagemagick
   ffmpeg gpsbabel libxml2-utils poppler-utils
+  # manual pages from the programs' help, and the check of the Debian package
+  help2man lintian
 )
 
 missing=()

@@ -9,11 +9,14 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "avshow.h"
+#include "cli/ExitCode.h"
+#include "cli/Program.h"
 
 namespace {
 
@@ -88,12 +91,37 @@ void Play(Window window, int kind, std::atomic<bool>& running) {
 
 }  // namespace
 
+constexpr const char* kHelp =
+    "Usage: lumen-demo [SECONDS]\n"
+    "Shows both kinds of display port side by side in one X window: OpenGL ES on the left,\n"
+    "software on the right. Runs until the window is closed, or for SECONDS (1-86400).\n\n"
+    "Options:\n"
+    "  -h, --help      this text\n"
+    "      --version   the version of lumen-demo\n\n"
+    "Exit codes: 0 done, 1 no X display, 3 wrong command line.\n";
+
 int main(int argc, char** argv) {
-    const int seconds = argc > 1 ? std::atoi(argv[1]) : 0;
+    const cli::Program program("lumen-demo", kHelp);
+    std::optional<cli::Arguments> args;
+    if (const auto code = program.Start(argc, argv, {}, {}, args)) {
+        return *code;
+    }
+    if (args->Positional().size() > 1) {
+        return program.UsageError("takes one SECONDS at most");
+    }
+    std::string error;
+    const auto seconds =
+        args->Positional().empty()
+            ? 0
+            : static_cast<int>(cli::Arguments::WholeNumber("SECONDS", args->Positional().front(), 1,
+                                                           86400, error)
+                                   .value_or(0));
+    if (!error.empty()) {
+        return program.UsageError(error);
+    }
     Display* dpy = XOpenDisplay(nullptr);
     if (dpy == nullptr) {
-        (void)std::fprintf(stderr, "no X display\n");
-        return 1;
+        return program.Fail("no X display", cli::kExitUnreadable);
     }
     AVSHOW_Initialize();
     std::printf("OpenGL ES usable: %s\n", AVSHOW_IsSupport() ? "yes" : "no");
@@ -132,5 +160,5 @@ int main(int argc, char** argv) {
     software.join();
     XDestroyWindow(dpy, top);
     XCloseDisplay(dpy);
-    return 0;
+    return cli::kExitOk;
 }

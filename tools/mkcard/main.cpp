@@ -1,9 +1,8 @@
 // mkcard: writes a recorder card from scratch.
 #include <cstdio>
-#include <cstdlib>
 #include <exception>
+#include <optional>
 #include <string>
-#include <string_view>
 
 extern "C" {
 #include <libavutil/log.h>
@@ -11,101 +10,71 @@ extern "C" {
 
 #include "CardLayout.h"
 #include "CardWriter.h"
+#include "cli/ExitCode.h"
+#include "cli/Program.h"
 
 namespace {
 
-void Usage(std::FILE* out) {
-    std::fputs(
-        "usage: mkcard [options] FOLDER\n"
-        "Writes a recorder card into FOLDER.\n"
-        "  --small             the sample card (default)\n"
-        "  --seconds S         length of each sample recording (default 4)\n"
-        "  --hours H           one composite recording of H hours instead (may be fractional)\n"
-        "  --channels C        cameras and audio channels of that recording: 1, 2 or 4 (default "
-        "4)\n"
-        "  --unique-seconds U  video of a long recording repeats after U seconds (default 60)\n"
-        "  --recordings N      N one-second recordings, 100 a day, sharing one file\n"
-        "  --force             replace FOLDER if an earlier mkcard run wrote it\n"
-        "  --quiet             no list of what was written\n",
-        out);
-}
-
-bool ParseInt(std::string_view text, int& value) {
-    try {
-        size_t used = 0;
-        value = std::stoi(std::string(text), &used);
-        return used == text.size();
-    } catch (const std::exception&) {
-        return false;
-    }
-}
+constexpr const char* kHelp =
+    "Usage: mkcard [options] FOLDER\n"
+    "Writes a recorder card into FOLDER.\n\n"
+    "Options:\n"
+    "  --small             the sample card (default)\n"
+    "  --seconds S         length of each sample recording, 1-3600 (default 4)\n"
+    "  --hours H           one composite recording of H hours instead, 0.001-24 (may be "
+    "fractional)\n"
+    "  --channels C        cameras and audio channels of that recording: 1, 2 or 4 (default 4)\n"
+    "  --unique-seconds U  video of a long recording repeats after U seconds, 1-86400 "
+    "(default 60)\n"
+    "  --recordings N      N one-second recordings, 100 a day, sharing one file, 1-100000\n"
+    "  --force             replace FOLDER if an earlier mkcard run wrote it\n"
+    "  --quiet             no list of what was written\n"
+    "  -h, --help          this text\n"
+    "      --version       the version of mkcard\n\n"
+    "Exit codes: 0 done, 1 the card could not be written, 3 wrong command line.\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    const cli::Program program("mkcard", kHelp);
+    std::optional<cli::Arguments> args;
+    if (const auto code = program.Start(
+            argc, argv, {"--small", "--force", "--quiet"},
+            {"--seconds", "--hours", "--channels", "--unique-seconds", "--recordings"}, args)) {
+        return *code;
+    }
+    std::string error;
+    const int seconds = static_cast<int>(args->Number("--seconds", 1, 3600, error).value_or(4));
+    const double hours = args->Decimal("--hours", 0.001, 24, error).value_or(1);
+    const int channels = static_cast<int>(args->Number("--channels", 1, 4, error).value_or(4));
+    const int uniqueSeconds =
+        static_cast<int>(args->Number("--unique-seconds", 1, 86400, error).value_or(60));
+    const int recordings =
+        static_cast<int>(args->Number("--recordings", 1, 100000, error).value_or(0));
+    if (!error.empty()) {
+        return program.UsageError(error);
+    }
+    if (channels == 3) {
+        return program.UsageError("--channels is 1, 2 or 4, not \"3\"");
+    }
+    if (args->Positional().size() != 1) {
+        return program.UsageError(args->Positional().empty() ? "needs a FOLDER"
+                                                             : "takes one FOLDER only");
+    }
+    const std::string folder = args->Positional().front();
+    if (static_cast<int>(args->Has("--small")) + static_cast<int>(args->Has("--hours")) +
+            static_cast<int>(args->Has("--recordings")) >
+        1) {
+        return program.UsageError("--small, --hours and --recordings exclude each other");
+    }
     enum class Mode { Small, Long, Search } mode = Mode::Small;
-    int seconds = 4;
-    double hours = 1;
-    int channels = 4;
-    int uniqueSeconds = 60;
-    int recordings = 0;
-    bool force = false;
-    bool quiet = false;
-    std::string folder;
-
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        auto value = [&](int& out) {
-            if (i + 1 >= argc || !ParseInt(argv[i + 1], out) || out <= 0) {
-                std::fprintf(stderr, "mkcard: %s needs a positive whole number\n", argv[i]);
-                std::exit(2);
-            }
-            ++i;
-        };
-        if (arg == "--small") {
-            mode = Mode::Small;
-        } else if (arg == "--seconds") {
-            value(seconds);
-        } else if (arg == "--hours") {
-            if (i + 1 >= argc || (hours = std::atof(argv[i + 1])) <= 0) {
-                std::fprintf(stderr, "mkcard: --hours needs a positive number\n");
-                return 2;
-            }
-            ++i;
-            mode = Mode::Long;
-        } else if (arg == "--channels") {
-            value(channels);
-        } else if (arg == "--unique-seconds") {
-            value(uniqueSeconds);
-        } else if (arg == "--recordings") {
-            value(recordings);
-            mode = Mode::Search;
-        } else if (arg == "--force") {
-            force = true;
-        } else if (arg == "--quiet") {
-            quiet = true;
-        } else if (arg == "--help" || arg == "-h") {
-            Usage(stdout);
-            return 0;
-        } else if (!arg.empty() && arg[0] == '-') {
-            std::fprintf(stderr, "mkcard: unknown option %s\n", argv[i]);
-            Usage(stderr);
-            return 2;
-        } else if (folder.empty()) {
-            folder = arg;
-        } else {
-            std::fprintf(stderr, "mkcard: one folder only\n");
-            return 2;
-        }
+    if (args->Has("--hours")) {
+        mode = Mode::Long;
+    } else if (args->Has("--recordings")) {
+        mode = Mode::Search;
     }
-    if (folder.empty()) {
-        Usage(stderr);
-        return 2;
-    }
-    if (channels != 1 && channels != 2 && channels != 4) {
-        std::fprintf(stderr, "mkcard: --channels is 1, 2 or 4\n");
-        return 2;
-    }
+    const bool force = args->Has("--force");
+    const bool quiet = args->Has("--quiet");
 
     av_log_set_level(AV_LOG_ERROR);
     try {
@@ -134,8 +103,7 @@ int main(int argc, char** argv) {
         }
         writer.Finish();
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "mkcard: %s\n", error.what());
-        return 1;
+        return program.Fail(error.what(), cli::kExitUnreadable);
     }
-    return 0;
+    return cli::kExitOk;
 }

@@ -4,22 +4,34 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <optional>
 #include <string>
 #include <string_view>
 
-#include "common/IniFile.h"
+#include "cli/ExitCode.h"
+#include "cli/Program.h"
 #include "tools/recorder-sim/CRecorderSim.h"
 
 namespace {
 
-void Usage() {
-    std::fprintf(stderr,
-                 "usage: recorder-sim [--port N] [--name TEXT] [--ip 127.x.y.z] [--id TEXT]\n"
-                 "                    [--model TEXT] [--firmware TEXT] [--share TEXT]\n"
-                 "                    [--mac TEXT] [--delay-ms N] [--lifetime-ms N]\n"
-                 "Answers the search on loopback until SIGINT or SIGTERM, or for lifetime-ms.\n"
-                 "Port 0 takes a free port; the port is printed on the first line.\n");
-}
+constexpr const char* kHelp =
+    "Usage: recorder-sim [options]\n"
+    "Answers the recorder search on loopback until SIGINT or SIGTERM, or for --lifetime-ms.\n"
+    "Port 0 takes a free port; the port is printed on the first line.\n\n"
+    "Options:\n"
+    "  --port N          the UDP port to answer on, 0-65535 (default 6688)\n"
+    "  --name TEXT       the recorder's name (default Recorder)\n"
+    "  --ip 127.x.y.z    the address it reports\n"
+    "  --id TEXT         its device id\n"
+    "  --model TEXT      its model (default SIM-4)\n"
+    "  --firmware TEXT   its firmware version (default 1.0.0)\n"
+    "  --share TEXT      its share name (default admin)\n"
+    "  --mac TEXT        its MAC address\n"
+    "  --delay-ms N      wait N ms before each answer, 0-60000 (default 0)\n"
+    "  --lifetime-ms N   stop after N ms, 0-86400000 (default 0: until a signal)\n"
+    "  -h, --help        this text\n"
+    "      --version     the version of recorder-sim\n\n"
+    "Exit codes: 0 done, 1 the port could not be opened, 3 wrong command line.\n";
 
 template <size_t N>
 void Put(char (&field)[N], std::string_view text) {
@@ -36,50 +48,38 @@ int main(int argc, char** argv) {
     Put(identity.model, "SIM-4");
     Put(identity.firmware, "1.0.0");
     Put(identity.share, "admin");
-    int port = 6688;
-    int delayMs = 0;
-    int lifetimeMs = 0;
-    for (int i = 1; i < argc; ++i) {
-        std::string_view option = argv[i];
-        if (option == "--help" || option == "-h") {
-            Usage();
-            return 0;
-        }
-        if (i + 1 >= argc) {
-            Usage();
-            return 2;
-        }
-        std::string_view value = argv[++i];
-        int number = tv::IniFile::ParseInt(value);
-        if (option == "--port") {
-            port = number;
-        } else if (option == "--name") {
-            Put(identity.name, value);
-        } else if (option == "--ip") {
-            Put(identity.ip, value);
-        } else if (option == "--id") {
-            Put(identity.deviceId, value);
-        } else if (option == "--model") {
-            Put(identity.model, value);
-        } else if (option == "--firmware") {
-            Put(identity.firmware, value);
-        } else if (option == "--share") {
-            Put(identity.share, value);
-        } else if (option == "--mac") {
-            Put(identity.mac, value);
-        } else if (option == "--delay-ms") {
-            delayMs = number;
-        } else if (option == "--lifetime-ms") {
-            lifetimeMs = number;
-        } else {
-            Usage();
-            return 2;
-        }
+    const cli::Program program("recorder-sim", kHelp);
+    std::optional<cli::Arguments> args;
+    if (const auto code =
+            program.Start(argc, argv, {},
+                          {"--port", "--name", "--ip", "--id", "--model", "--firmware", "--share",
+                           "--mac", "--delay-ms", "--lifetime-ms"},
+                          args)) {
+        return *code;
     }
-    if (port < 0 || port > 65535 || delayMs < 0 || lifetimeMs < 0) {
-        Usage();
-        return 2;
+    std::string error;
+    const auto port = static_cast<int>(args->Number("--port", 0, 65535, error).value_or(6688));
+    const auto delayMs = static_cast<int>(args->Number("--delay-ms", 0, 60000, error).value_or(0));
+    const auto lifetimeMs =
+        static_cast<int>(args->Number("--lifetime-ms", 0, 86400000, error).value_or(0));
+    if (!error.empty()) {
+        return program.UsageError(error);
     }
+    if (!args->Positional().empty()) {
+        return program.UsageError("takes no arguments, not \"" + args->Positional().front() + "\"");
+    }
+    auto put = [&args](const char* option, auto& field) {
+        if (const auto value = args->Value(option)) {
+            Put(field, *value);
+        }
+    };
+    put("--name", identity.name);
+    put("--ip", identity.ip);
+    put("--id", identity.deviceId);
+    put("--model", identity.model);
+    put("--firmware", identity.firmware);
+    put("--share", identity.share);
+    put("--mac", identity.mac);
 
     // Signals are taken by sigtimedwait below; block them before any thread starts.
     sigset_t signals;
@@ -90,8 +90,7 @@ int main(int argc, char** argv) {
 
     tv::CRecorderSim sim(identity, static_cast<uint32_t>(delayMs));
     if (!sim.Open(static_cast<uint16_t>(port)) || !sim.Run()) {
-        std::fprintf(stderr, "recorder-sim: %s\n", sim.Error().c_str());
-        return 1;
+        return program.Fail(sim.Error(), cli::kExitUnreadable);
     }
     std::printf("recorder-sim \"%s\" %s listening on 127.255.255.255:%u\n", identity.name,
                 identity.ip[0] != '\0' ? identity.ip : "127.0.0.1", sim.Port());
@@ -114,5 +113,5 @@ int main(int argc, char** argv) {
     }
     sim.Stop(2000);
     std::printf("recorder-sim \"%s\" answered %d probes\n", identity.name, sim.ProbesAnswered());
-    return 0;
+    return cli::kExitOk;
 }

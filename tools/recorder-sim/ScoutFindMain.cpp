@@ -5,9 +5,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
-#include <string_view>
+#include <optional>
+#include <string>
 
-#include "common/IniFile.h"
+#include "cli/ExitCode.h"
+#include "cli/Program.h"
 #include "scoutlink.h"
 
 namespace {
@@ -35,31 +37,41 @@ void OnResult(DeviceRecord* record, int32_t status, void* user) {
     outcome->changed.notify_all();
 }
 
+constexpr const char* kHelp =
+    "Usage: scout-find [--port N] [--lan]\n"
+    "Runs one recorder search and prints every recorder that answers: status, name, address,\n"
+    "model, firmware and share, tab-separated; then \"end STATUS, N found\".\n\n"
+    "Options:\n"
+    "  --port N        the UDP port of the search, 1-65535 (default 6688)\n"
+    "  --lan           search the local network too (default: loopback only)\n"
+    "  -h, --help      this text\n"
+    "      --version   the version of scout-find\n\n"
+    "Exit codes: 0 the search ended, 1 it failed, 3 wrong command line.\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    int port = 6688;
-    bool lan = false;
-    for (int i = 1; i < argc; ++i) {
-        std::string_view option = argv[i];
-        if (option == "--lan") {
-            lan = true;
-        } else if (option == "--port" && i + 1 < argc) {
-            port = tv::IniFile::ParseInt(argv[++i]);
-        } else {
-            std::fprintf(stderr, "usage: scout-find [--port N] [--lan]\n");
-            return 2;
-        }
+    const cli::Program program("scout-find", kHelp);
+    std::optional<cli::Arguments> args;
+    if (const auto code = program.Start(argc, argv, {"--lan"}, {"--port"}, args)) {
+        return *code;
     }
-    if (!lan) {
+    std::string error;
+    const auto port = static_cast<int>(args->Number("--port", 1, 65535, error).value_or(6688));
+    if (!error.empty()) {
+        return program.UsageError(error);
+    }
+    if (!args->Positional().empty()) {
+        return program.UsageError("takes no arguments, not \"" + args->Positional().front() + "\"");
+    }
+    if (!args->Has("--lan")) {
         setenv("TARNVIEW_SCOUT_LOOPBACK_ONLY", "1", 1);
     }
 
     Outcome outcome;
     SCOUTLINK_SetSearchCallBack(&outcome, OnResult);
     if (SCOUTLINK_StartSearchDevice(port) != 0) {
-        std::fprintf(stderr, "scout-find: the search did not start\n");
-        return 1;
+        return program.Fail("the search did not start", cli::kExitUnreadable);
     }
     bool ended = false;
     {
@@ -71,5 +83,5 @@ int main(int argc, char** argv) {
     SCOUTLINK_StopSearchDevice();
     SCOUTLINK_SetSearchCallBack(nullptr, nullptr);
     std::printf("end %d, %d found\n", ended ? outcome.status : 0, outcome.found);
-    return ended && outcome.status == SCOUTLINK_STATUS_END ? 0 : 1;
+    return ended && outcome.status == SCOUTLINK_STATUS_END ? cli::kExitOk : cli::kExitUnreadable;
 }

@@ -14,6 +14,8 @@ class Command {
     virtual std::string_view Name() const = 0;
     // One line: the arguments and what the command shows.
     virtual std::string_view Synopsis() const = 0;
+    // What each option does, for "tarnctl NAME --help" and the manual page.
+    virtual std::string_view Options() const = 0;
     // Runs with the arguments after the command name; output on stdout, errors on stderr.
     // Returns an exit code (ExitCode.h).
     virtual int Run(const std::vector<std::string>& args) = 0;

@@ -14,8 +14,12 @@ class CommandRegistry {
     void Add(std::unique_ptr<Command> command);
     Command* Find(const std::string& name) const;
     std::string Help() const;
+    // The usage and options of one command.
+    std::string CommandHelp(const Command& command) const;
 
   private:
+    static std::string ExitCodes();
+
     std::vector<std::unique_ptr<Command>> commands_;
 };
 

@@ -34,6 +34,7 @@ namespace {
 
 constexpr size_t kMaxFiles = 10;
 constexpr int kBarWidth = 40;
+constexpr long long kMaxAudio = 8;
 
 std::atomic<bool> interrupted{false};
 
@@ -151,7 +152,7 @@ int ConvertCommand::Run(const std::vector<std::string>& args) {
     }
     const auto from = parsed->Number("--from", error);
     const auto to = parsed->Number("--to", error);
-    const auto audio = parsed->Number("--audio", error);
+    const auto audio = parsed->Number("--audio", 0, kMaxAudio, error);
     if (!error.empty()) {
         return RecordingOpener::Fail("convert", error, kExitUsage);
     }
@@ -324,7 +325,8 @@ int ConvertCommand::Run(const std::vector<std::string>& args) {
                     files.size() == 1 ? "" : "s", seconds(writtenMs).c_str(),
                     interrupted ? " (stopped)" : "");
     }
-    return kExitOk;
+    // The file is complete, but the work asked for was not done.
+    return interrupted ? kExitInterrupted : kExitOk;
 }
 
 }  // namespace tarnctl

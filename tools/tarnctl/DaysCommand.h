@@ -11,6 +11,9 @@ class DaysCommand : public Command {
     std::string_view Synopsis() const override {
         return "[--json] FOLDER        recording days of a card (also below video/ and alarm/)";
     }
+    std::string_view Options() const override {
+        return "  --json           one JSON document instead of text\n";
+    }
     int Run(const std::vector<std::string>& args) override;
 };
 

@@ -1,13 +1,14 @@
 #pragma once
 
+#include "cli/ExitCode.h"
+
 namespace tarnctl {
 
-// Exit codes of every command.
-enum ExitCode : int {
-    kExitOk = 0,
-    kExitUnreadable = 1,     // the input is missing or not something the plug-in can read
-    kExitWrongPassword = 2,  // a protected recording and a password that does not open it
-    kExitUsage = 3,          // the command line itself is wrong
-};
+// The codes every program of the tree shares.
+using cli::kExitInterrupted;
+using cli::kExitOk;
+using cli::kExitUnreadable;
+using cli::kExitUsage;
+using cli::kExitWrongPassword;
 
 }  // namespace tarnctl

@@ -130,7 +130,7 @@ int GpsCommand::Export(const Arguments& args) {
     }
     handle.Close();
     std::string error;
-    const auto number = args.Number("--channel", error);
+    const auto number = args.Number("--channel", 0, RecordingHandle::kMaxChannel, error);
     const int channel = number ? static_cast<int>(*number) : RecordingHandle::ChannelOfName(path);
     const bool kml = args.Has("--kml");
     return GpsExport::Run(path, channel, password,

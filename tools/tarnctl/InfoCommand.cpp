@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "AudioCodecName.h"
 #include "ExitCode.h"
 #include "FrameReader.h"
 #include "JsonWriter.h"
@@ -48,21 +49,6 @@ Counts CountFrames(AVFILE_HANDLE handle) {
         }
     }
     return counts;
-}
-
-const char* CodecName(int32_t codec) {
-    switch (codec) {
-        case AVFILE_CODEC_PCM:
-            return "raw PCM";
-        case AVFILE_CODEC_AAC:
-            return "AAC";
-        case AVFILE_CODEC_G711U:
-            return "G.711 mu-law";
-        case AVFILE_CODEC_G711A:
-            return "G.711 A-law";
-        default:
-            return "voice codec";
-    }
 }
 
 // Whether the recording asks for a password and whether the one given opens it. The header and
@@ -172,7 +158,7 @@ int InfoCommand::Run(const std::vector<std::string>& args) {
             .Key("codec")
             .Int(codec)
             .Key("codec_name")
-            .String(CodecName(codec))
+            .String(AudioCodecName::Of(codec))
             .Key("format_tag")
             .Int(wave.wFormatTag)
             .Key("channels")
@@ -238,8 +224,8 @@ int InfoCommand::Run(const std::vector<std::string>& args) {
         std::printf("record info     none\n");
     }
     std::printf("audio           %s (codec %d), %u Hz, %d channel(s), %d bits, frame length %d\n",
-                CodecName(codec), codec, wave.nSamplesPerSec, wave.nChannels, wave.wBitsPerSample,
-                frameLength);
+                AudioCodecName::Of(codec), codec, wave.nSamplesPerSec, wave.nChannels,
+                wave.wBitsPerSample, frameLength);
     std::printf("frames          %u: %u video (%u key), %u audio, %u information\n", counts.frames,
                 counts.video, counts.key, counts.audio, counts.info);
     if (counts.video > 0) {

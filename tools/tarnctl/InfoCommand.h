@@ -13,6 +13,13 @@ class InfoCommand : public Command {
         return "[--json] [--password-file F|--password P] [--channel N] FILE\n"
                "                        record header and information, audio, fps, frame counts";
     }
+    std::string_view Options() const override {
+        return "  --json           one JSON document instead of text\n"
+               "  --password-file F  the password from the first line of file F\n"
+               "  --password P     the password P (other users of the machine see it)\n"
+               "  --channel N      the camera channel N (0-15) of a recording file; else from its "
+               "name\n";
+    }
     int Run(const std::vector<std::string>& args) override;
 };
 

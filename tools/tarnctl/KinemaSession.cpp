@@ -5,33 +5,9 @@
 #include <cstring>
 #include <filesystem>
 
-#include "CardFolders.h"
+#include "CardSearch.h"
 
 namespace tarnctl {
-
-namespace {
-
-struct SearchState {
-    std::vector<KinemaSession::Recording> recordings;
-};
-
-void CollectRecording(SearchResult* result, void* user) {
-    auto* state = static_cast<SearchState*>(user);
-    if (std::strncmp(result->paths[0], "stop", AVFILE_PATH_SIZE) == 0) {
-        return;
-    }
-    KinemaSession::Recording recording;
-    const int count = std::min<int>(std::max(result->count, 0), AVFILE_MAX_FILES);
-    for (int i = 0; i < count; ++i) {
-        FileRecord record{};
-        std::memcpy(record.path, result->paths[i], AVFILE_PATH_SIZE);
-        recording.files.push_back(record);
-        recording.channels.push_back(result->channels[i]);
-    }
-    state->recordings.push_back(std::move(recording));
-}
-
-}  // namespace
 
 KinemaSession::KinemaSession() {
     AVPLAY_Initialize();
@@ -54,14 +30,23 @@ std::string KinemaSession::PluginFor(const std::string& path) {
 }
 
 KinemaSession::Recording KinemaSession::RecordingOf(const std::string& folder, size_t index) {
-    const std::string plugin = PluginFor(folder);
-    if (plugin.empty()) {
+    if (PluginFor(folder).empty()) {
         return {};
     }
-    SearchState state;
-    const std::string root = CardFolders::WithSeparator(folder);
-    AVPLAY_SearchFile(root.c_str(), plugin.c_str(), &state, CollectRecording);
-    return index < state.recordings.size() ? state.recordings[index] : Recording{};
+    const std::vector<SearchResult> results = CardSearch::Recordings(folder);
+    if (index >= results.size()) {
+        return {};
+    }
+    const SearchResult& result = results[index];
+    Recording recording;
+    for (int i = 0; i < CardSearch::Count(result); ++i) {
+        FileRecord record{};
+        // The whole record: its last byte carries the composite flag.
+        std::memcpy(record.path, result.paths[i], AVFILE_PATH_SIZE);
+        recording.files.push_back(record);
+        recording.channels.push_back(result.channels[i]);
+    }
+    return recording;
 }
 
 KinemaSession::Recording KinemaSession::SingleFile(const std::string& path, int32_t channel) {

@@ -22,8 +22,7 @@ class KinemaSession {
         std::vector<FileRecord> files;
         std::vector<int32_t> channels;
     };
-    // The index-th recording that the plug-in's search finds directly in folder; no files
-    // when there is none.
+    // The index-th recording, in time order, of a card or folder; no files when there is none.
     static Recording RecordingOf(const std::string& folder, size_t index = 0);
     // A file given by its path, as channel.
     static Recording SingleFile(const std::string& path, int32_t channel);

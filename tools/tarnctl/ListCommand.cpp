@@ -8,6 +8,7 @@
 
 #include "Arguments.h"
 #include "CardFolders.h"
+#include "CardSearch.h"
 #include "ExitCode.h"
 #include "JsonWriter.h"
 #include "OpenFailure.h"
@@ -20,29 +21,24 @@ namespace tarnctl {
 
 namespace {
 
-std::vector<SearchResult> Search(const std::string& folder) {
-    std::vector<SearchResult> found;
-    auto collect = [](SearchResult* result, void* user) {
-        static_cast<std::vector<SearchResult>*>(user)->push_back(*result);
-    };
-    const std::string root = CardFolders::WithSeparator(folder);
-    AVFILE_SearchFile(root.c_str(), &found, collect);
-    for (const DayRecord& day : CardFolders::Days(root)) {
-        AVFILE_SearchFile(day.path, &found, collect);
+// What the recorder's type code means to a reader.
+std::string KindName(int32_t type) {
+    switch (type) {
+        case 0:
+            return "normal";
+        case 1:
+            return "alarm";
+        default:
+            return "type " + std::to_string(type);
     }
-    return found;
 }
 
-bool Composite(const SearchResult& result) {
-    return result.paths[0][AVFILE_KIND_BYTE] != 0;
-}
-
-int Count(const SearchResult& result) {
-    return result.count < 0 ? 0 : result.count > AVFILE_MAX_FILES ? AVFILE_MAX_FILES : result.count;
-}
-
-std::string PathOf(const SearchResult& result, int index) {
-    return std::string(result.paths[index], strnlen(result.paths[index], AVFILE_KIND_BYTE));
+std::string Joined(const std::vector<int>& numbers) {
+    std::string text;
+    for (const int n : numbers) {
+        text += (text.empty() ? "" : ",") + std::to_string(n);
+    }
+    return text;
 }
 
 // The search leaves out the files that do not open (its recording keeps its other channels);
@@ -50,8 +46,9 @@ std::string PathOf(const SearchResult& result, int index) {
 void WarnLeftOut(const std::string& folder, const std::vector<SearchResult>& results) {
     std::set<std::string> listed;
     for (const SearchResult& r : results) {
-        for (int i = 0; i < Count(r); ++i) {
-            listed.insert(std::filesystem::path(PathOf(r, i)).lexically_normal().string());
+        for (int i = 0; i < CardSearch::Count(r); ++i) {
+            listed.insert(
+                std::filesystem::path(CardSearch::PathOf(r, i)).lexically_normal().string());
         }
     }
     std::set<std::string> searched;
@@ -91,9 +88,11 @@ int ListCommand::Run(const std::vector<std::string>& args) {
     if (!CardFolders::IsFolder(folder)) {
         return RecordingOpener::Fail("list", folder + ": no such folder", kExitUnreadable);
     }
-    const auto results = Search(folder);
+    const auto results = CardSearch::Recordings(folder);
     WarnLeftOut(folder, results);
 
+    // One write for the whole listing: a card can hold tens of thousands of recordings.
+    std::string text;
     if (parsed->Has("--json")) {
         JsonWriter json;
         json.BeginArray();
@@ -105,39 +104,41 @@ int ListCommand::Run(const std::vector<std::string>& args) {
                 .UInt(r.lengthMs)
                 .Key("type")
                 .Int(r.type)
+                .Key("kind")
+                .String(KindName(r.type))
                 .Key("composite")
-                .Bool(Composite(r))
-                .Key("files")
+                .Bool(CardSearch::Composite(r))
+                .Key("channels")
                 .BeginArray();
-            for (int i = 0; i < Count(r); ++i) {
+            for (const int channel : CardSearch::Channels(r)) {
+                json.Int(channel);
+            }
+            json.EndArray().Key("files").BeginArray();
+            for (int i = 0; i < CardSearch::Count(r); ++i) {
                 json.BeginObject()
                     .Key("channel")
                     .Int(r.channels[i])
                     .Key("path")
-                    .String(PathOf(r, i))
+                    .String(CardSearch::PathOf(r, i))
                     .EndObject();
             }
             json.EndArray().EndObject();
         }
         json.EndArray();
-        std::fputs(json.Text().c_str(), stdout);
-        return kExitOk;
-    }
-    if (results.empty()) {
-        std::printf("no recordings in %s\n", folder.c_str());
-    }
-    for (const SearchResult& r : results) {
-        std::string channels;
-        for (int i = 0; i < Count(r); ++i) {
-            channels += (i > 0 ? "," : "") + std::to_string(r.channels[i]);
-        }
-        std::printf("%s  %7.3f s  type %d  channels %s%s\n", TimeFormat::Calendar(r.start).c_str(),
-                    r.lengthMs / 1000.0, r.type, channels.c_str(),
-                    Composite(r) ? "  composite" : "");
-        for (int i = 0; i < Count(r); ++i) {
-            std::printf("    %.*s\n", AVFILE_KIND_BYTE, r.paths[i]);
+        text = json.Text();
+    } else if (results.empty()) {
+        text = "no recordings in " + folder + "\n";
+    } else {
+        for (const SearchResult& r : results) {
+            text += TimeFormat::Calendar(r.start) + "  " + TimeFormat::Duration(r.lengthMs) + "  " +
+                    KindName(r.type) + "  channels " + Joined(CardSearch::Channels(r)) +
+                    (CardSearch::Composite(r) ? "  composite" : "") + "\n";
+            for (int i = 0; i < CardSearch::Count(r); ++i) {
+                text += "    " + CardSearch::PathOf(r, i) + "\n";
+            }
         }
     }
+    std::fwrite(text.data(), 1, text.size(), stdout);
     return kExitOk;
 }
 

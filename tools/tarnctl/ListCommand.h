@@ -10,7 +10,10 @@ class ListCommand : public Command {
   public:
     std::string_view Name() const override { return "list"; }
     std::string_view Synopsis() const override {
-        return "[--json] FOLDER        recordings with start, length, type, channels and files";
+        return "[--json] FOLDER        recordings in time order: start, length, kind, channels, files";
+    }
+    std::string_view Options() const override {
+        return "  --json           one JSON document instead of text\n";
     }
     int Run(const std::vector<std::string>& args) override;
 };

@@ -11,17 +11,21 @@
 #include "Arguments.h"
 #include "CardFolders.h"
 #include "ExitCode.h"
+#include "JsonWriter.h"
 #include "KinemaSession.h"
 #include "OpenFailure.h"
 #include "PasswordSource.h"
 #include "PlaySession.h"
 #include "RecordingOpener.h"
+#include "TimeFormat.h"
 
 namespace tarnctl {
 
 namespace {
 
 constexpr const char* kName = "play";
+constexpr long long kMaxSeconds = 86400;
+constexpr long long kMaxIndex = 1000000;
 
 const char* KindName(PlayEvent::Kind kind) {
     switch (kind) {
@@ -52,6 +56,27 @@ KinemaSession::Recording Recording(const std::vector<std::string>& paths, size_t
     return recording;
 }
 
+std::string EventsJson(const PlaySession& play) {
+    JsonWriter json;
+    json.BeginObject().Key("windows").Bool(play.HasWindows()).Key("events").BeginArray();
+    for (const PlayEvent& event : play.Events()) {
+        json.BeginObject()
+            .Key("wall_ms")
+            .Int(event.wallMs)
+            .Key("kind")
+            .String(KindName(event.kind))
+            .Key("channel")
+            .Int(event.channel)
+            .Key("time_us")
+            .UInt(event.time)
+            .Key("clock_us")
+            .UInt(event.clock)
+            .EndObject();
+    }
+    json.EndArray().EndObject();
+    return json.Text();
+}
+
 }  // namespace
 
 int PlayCommand::Run(const std::vector<std::string>& args) {
@@ -59,13 +84,15 @@ int PlayCommand::Run(const std::vector<std::string>& args) {
     std::vector<std::string> values = {"--rate", "--seconds", "--index"};
     values.insert(values.end(), PasswordSource::ValueOptions().begin(),
                   PasswordSource::ValueOptions().end());
-    const auto parsed = Arguments::Parse(args, {"--backward", "--window-less"}, values, error);
+    const auto parsed =
+        Arguments::Parse(args, {"--backward", "--window-less", "--json"}, values, error);
     if (!parsed) {
         return RecordingOpener::Fail(kName, error, kExitUsage);
     }
-    const auto rate = parsed->Number("--rate", error);
-    const auto seconds = parsed->Number("--seconds", error);
-    const auto index = parsed->Number("--index", error);
+    // The library's rate codes: 1-6 two to seven times, -1..-6 a half to a seventh.
+    const auto rate = parsed->Number("--rate", -6, 6, error);
+    const auto seconds = parsed->Number("--seconds", 1, kMaxSeconds, error);
+    const auto index = parsed->Number("--index", 0, kMaxIndex, error);
     if (!error.empty()) {
         return RecordingOpener::Fail(kName, error, kExitUsage);
     }
@@ -93,6 +120,11 @@ int PlayCommand::Run(const std::vector<std::string>& args) {
     if (opened != 0) {
         return OpenFailure::Report(kName, paths, opened, password);
     }
+    if (!parsed->Has("--window-less") && !play.HasWindows()) {
+        return RecordingOpener::Fail(
+            kName, "no X display to show the pictures on (--window-less decodes without windows)",
+            kExitUnreadable);
+    }
     AVPLAY_GROUP group = play.Group();
     if (parsed->Has("--backward")) {
         AVPLAY_SetFrameMode(group, 1);
@@ -102,12 +134,16 @@ int PlayCommand::Run(const std::vector<std::string>& args) {
     std::this_thread::sleep_for(std::chrono::seconds(seconds.value_or(5)));
     AVPLAY_Stop(group);
 
+    if (parsed->Has("--json")) {
+        std::fputs(EventsJson(play).c_str(), stdout);
+        return kExitOk;
+    }
     std::map<int, int> pictures;
     for (const PlayEvent& event : play.Events()) {
-        std::printf("%8lld ms  %-7s ch %d  time %llu  clock %llu\n",
+        std::printf("%8lld ms  %-7s ch %d  time %s  clock %s\n",
                     static_cast<long long>(event.wallMs), KindName(event.kind), event.channel,
-                    static_cast<unsigned long long>(event.time),
-                    static_cast<unsigned long long>(event.clock));
+                    TimeFormat::Micros(event.time).c_str(),
+                    TimeFormat::Micros(event.clock).c_str());
         if (event.kind == PlayEvent::Kind::kPicture) {
             ++pictures[event.channel];
         }

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "Arguments.h"
+#include "AudioCodecName.h"
 #include "ExitCode.h"
 #include "JsonWriter.h"
 #include "MediaProbe.h"
@@ -51,6 +52,8 @@ int ProbeCommand::Run(const std::vector<std::string>& args) {
             .UInt(facts.videoFrames)
             .Key("audioCodec")
             .Int(facts.audio.codec)
+            .Key("audioCodecName")
+            .String(AudioCodecName::Of(facts.audio.codec))
             .Key("sampleRate")
             .UInt(wave.nSamplesPerSec)
             .Key("channels")
@@ -67,8 +70,8 @@ int ProbeCommand::Run(const std::vector<std::string>& args) {
     }
     std::printf("picture   %d x %d, %llu video frames\n", facts.width, facts.height,
                 static_cast<unsigned long long>(facts.videoFrames));
-    std::printf("audio     codec %d, %u Hz, %u channel(s), %u bits, frame %d bytes\n",
-                facts.audio.codec, static_cast<unsigned>(wave.nSamplesPerSec),
+    std::printf("audio     %s, %u Hz, %u channel(s), %u bits, frame %d bytes\n",
+                AudioCodecName::Of(facts.audio.codec), static_cast<unsigned>(wave.nSamplesPerSec),
                 static_cast<unsigned>(wave.nChannels), static_cast<unsigned>(wave.wBitsPerSample),
                 facts.audio.frameLength);
     std::printf("decoded   %llu frames, %llu samples, %.3f s\n",

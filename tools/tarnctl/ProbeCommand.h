@@ -12,6 +12,11 @@ class ProbeCommand : public Command {
         return "[--json] [--password-file F|--password P] FILE\n"
                "                        picture size, audio format, decoded audio duration";
     }
+    std::string_view Options() const override {
+        return "  --json           one JSON document instead of text\n"
+               "  --password-file F  the password from the first line of file F\n"
+               "  --password P     the password P (other users of the machine see it)\n";
+    }
     int Run(const std::vector<std::string>& args) override;
 };
 

@@ -26,6 +26,8 @@ class RecordingHandle {
 
     // The channel a recorder gives a file by its leading digit (1-8 mean 0-7), else 0.
     static int ChannelOfName(const std::string& path);
+    // The highest channel a --channel option may name.
+    static constexpr long long kMaxChannel = 15;
 
   private:
     AVFILE_HANDLE handle_ = nullptr;

@@ -1,9 +1,12 @@
 #include "RecordingOpener.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 
 #include "ExitCode.h"
 #include "OpenFailure.h"
+#include "RecordHeaderReader.h"
 #include "SystemReason.h"
 
 namespace tarnctl {
@@ -23,6 +26,27 @@ int RecordingOpener::Fail(const std::string& command, const std::string& message
     return code;
 }
 
+std::string RecordingOpener::ChannelOutside(const std::string& path, int channel) {
+    const auto header = RecordHeaderReader::Read(path);
+    const std::string given = "--channel " + std::to_string(channel) + ": " + path;
+    if (header && header->hasHeader && header->header.composite == 1) {
+        const int cameras = header->header.videoChannels;
+        if (channel >= cameras) {
+            return given + " holds channels 0-" + std::to_string(std::max(cameras, 1) - 1) +
+                   " only";
+        }
+        return "";
+    }
+    const std::string name = std::filesystem::path(path).filename().string();
+    const bool named =
+        !name.empty() && name[0] >= '1' && name[0] <= '8' && name.size() > 1 && name[1] == '_';
+    const int own = RecordingHandle::ChannelOfName(path);
+    if (named && channel != own) {
+        return given + " holds channel " + std::to_string(own) + " only";
+    }
+    return "";
+}
+
 int RecordingOpener::Open(const std::string& command, const Arguments& args,
                           RecordingHandle& handle, std::string& path, PasswordSource& password,
                           Use use) {
@@ -31,7 +55,7 @@ int RecordingOpener::Open(const std::string& command, const Arguments& args,
     }
     path = args.Positional().front();
     std::string error;
-    const auto number = args.Number("--channel", error);
+    const auto number = args.Number("--channel", 0, RecordingHandle::kMaxChannel, error);
     if (!error.empty()) {
         return Fail(command, error, kExitUsage);
     }
@@ -42,6 +66,11 @@ int RecordingOpener::Open(const std::string& command, const Arguments& args,
         return Fail(command, path + ": " + reason, kExitUnreadable);
     }
     const int channel = number ? static_cast<int>(*number) : RecordingHandle::ChannelOfName(path);
+    if (number) {
+        if (const std::string outside = ChannelOutside(path, channel); !outside.empty()) {
+            return Fail(command, outside, kExitUsage);
+        }
+    }
     const int result = use == Use::kInformation
                            ? handle.Open(path, channel, nullptr, 0, 0)
                            : password.Open(path, [&](PasswordEntry* list, int32_t count) {

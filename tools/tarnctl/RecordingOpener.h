@@ -24,6 +24,11 @@ class RecordingOpener {
                     std::string& path, PasswordSource& password, Use use = Use::kContent);
 
     static int Fail(const std::string& command, const std::string& message, int code);
+
+    // Why a --channel does not name a camera of the file at path ("" when it does): a composite
+    // file holds the cameras its header counts; a file a recorder named holds the camera its
+    // name's digit gives. A renamed file's channel cannot be told and is taken.
+    static std::string ChannelOutside(const std::string& path, int channel);
 };
 
 }  // namespace tarnctl

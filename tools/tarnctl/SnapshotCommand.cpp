@@ -2,18 +2,24 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "Arguments.h"
 #include "ExitCode.h"
-#include "KinemaSession.h"
+#include "JsonWriter.h"
 #include "OpenFailure.h"
 #include "PasswordSource.h"
+#include "PictureAt.h"
+#include "RecordingHandle.h"
 #include "RecordingOpener.h"
 #include "StagedOutput.h"
+#include "SystemReason.h"
+#include "TimeFormat.h"
 
 namespace tarnctl {
 
@@ -21,33 +27,18 @@ namespace {
 
 constexpr const char* kName = "snapshot";
 
-// The group of one file, closed with this object.
-class OpenGroup {
-  public:
-    OpenGroup() = default;
-    ~OpenGroup() {
-        if (group_ != nullptr) {
-            AVPLAY_CloseFile(group_);
+// The picture's type comes from the extension, whatever its case (".JPG" from a camera).
+bool EndsWithAnyCase(const std::string& text, const std::string& tail) {
+    if (text.size() < tail.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < tail.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[text.size() - tail.size() + i]);
+        if (std::tolower(c) != tail[i]) {
+            return false;
         }
     }
-    OpenGroup(const OpenGroup&) = delete;
-    OpenGroup& operator=(const OpenGroup&) = delete;
-
-    // With the password check on.
-    int Open(KinemaSession::Recording recording, PasswordEntry* passwords, int32_t count) {
-        HWND window = 0;
-        return AVPLAY_OpenFile(nullptr, recording.files.data(), recording.channels.data(), &window,
-                               1, passwords, count, 1, &group_);
-    }
-    AVPLAY_GROUP Get() const { return group_; }
-
-  private:
-    AVPLAY_GROUP group_ = nullptr;
-};
-
-bool EndsWith(const std::string& text, const std::string& tail) {
-    return text.size() >= tail.size() &&
-           text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+    return true;
 }
 
 // The library says nothing of a capture that failed half-way (a full disk): a complete BMP is as
@@ -82,47 +73,51 @@ int SnapshotCommand::Run(const std::vector<std::string>& args) {
     std::vector<std::string> values = {"--at", "--out", "--channel"};
     values.insert(values.end(), PasswordSource::ValueOptions().begin(),
                   PasswordSource::ValueOptions().end());
-    const auto parsed = Arguments::Parse(args, {}, values, error);
+    const auto parsed = Arguments::Parse(args, {"--json"}, values, error);
     if (!parsed) {
         return RecordingOpener::Fail(kName, error, kExitUsage);
     }
-    const auto at = parsed->Number("--at", error);
-    const auto channel = parsed->Number("--channel", error);
+    const auto at = parsed->Value("--at");
+    const auto atMs = TimeFormat::ParseMs(at.value_or("0"));
+    const auto channel = parsed->Number("--channel", 0, RecordingHandle::kMaxChannel, error);
     const auto out = parsed->Value("--out");
+    if (!atMs) {
+        return RecordingOpener::Fail(
+            kName, "--at is milliseconds or [[HH:]MM:]SS[.mmm], not \"" + *at + "\"", kExitUsage);
+    }
     if (!error.empty() || parsed->Positional().size() != 1 || !out) {
         return RecordingOpener::Fail(kName, error.empty() ? "needs one FILE and --out PATH" : error,
                                      kExitUsage);
     }
-    const bool jpeg = EndsWith(*out, ".jpg") || EndsWith(*out, ".jpeg");
-    if (!jpeg && !EndsWith(*out, ".bmp")) {
-        return RecordingOpener::Fail(kName, "--out must end in .bmp or .jpg", kExitUsage);
-    }
-    if (at.value_or(0) < 0) {
-        return RecordingOpener::Fail(kName, "--at must not be negative", kExitUsage);
+    const bool jpeg = EndsWithAnyCase(*out, ".jpg") || EndsWithAnyCase(*out, ".jpeg");
+    if (!jpeg && !EndsWithAnyCase(*out, ".bmp")) {
+        return RecordingOpener::Fail(kName, "--out must end in .bmp, .jpg or .jpeg", kExitUsage);
     }
     PasswordSource password;
     if (const int code = password.Resolve(kName, *parsed); code != kExitOk) {
         return code;
     }
     const std::string& path = parsed->Positional().front();
-    const KinemaSession session;
-    const auto recording =
-        KinemaSession::SingleFile(path, static_cast<int32_t>(channel.value_or(0)));
-    if (recording.files.empty()) {
-        return RecordingOpener::Fail(kName, "path too long", kExitUsage);
+    if (const std::string reason = SystemReason::Of(path); !reason.empty()) {
+        return RecordingOpener::Fail(kName, path + ": " + reason, kExitUnreadable);
     }
-    OpenGroup group;
+    if (channel) {
+        if (const std::string outside =
+                RecordingOpener::ChannelOutside(path, static_cast<int>(*channel));
+            !outside.empty()) {
+            return RecordingOpener::Fail(kName, outside, kExitUsage);
+        }
+    }
+    PictureAt picture;
     const int opened = password.Open(path, [&](PasswordEntry* list, int32_t count) {
-        return group.Open(recording, list, count);
+        return picture.Open(path, static_cast<int>(channel.value_or(0)), list, count);
     });
     if (opened != 0) {
         return OpenFailure::Report(kName, {path}, opened, password);
     }
-    const int32_t ch = recording.channels.front();
-    if (at.value_or(0) == 0) {
-        AVPLAY_PlayFirstFrame(group.Get());
-    } else {
-        AVPLAY_SetPlayTime(group.Get(), ch, static_cast<int32_t>(*at));
+    if (!picture.Decode(*atMs)) {
+        return RecordingOpener::Fail(kName, path + ": no picture at " + TimeFormat::Position(*atMs),
+                                     kExitUnreadable);
     }
     // The picture goes into a file of its own first: a capture that fails leaves --out as it was.
     StagedOutput staged(*out);
@@ -130,18 +125,31 @@ int SnapshotCommand::Run(const std::vector<std::string>& args) {
         return RecordingOpener::Fail(kName, *out + ": cannot be written: " + error,
                                      kExitUnreadable);
     }
-    const int captured = jpeg ? AVPLAY_CaptureJPEG(group.Get(), ch, staged.Path().c_str())
-                              : AVPLAY_CaptureBMP(group.Get(), ch, staged.Path().c_str());
-    // The library does not say which of the two it was.
-    if (captured != 0 || !CompletePicture(staged.Path(), jpeg)) {
-        return RecordingOpener::Fail(kName,
-                                     path + ": no picture at " + std::to_string(at.value_or(0)) +
-                                         " s, or it could not be written whole to " + *out,
+    // The decoder does not say when a write failed half-way (a full disk).
+    if (!picture.Write(staged.Path(), jpeg) || !CompletePicture(staged.Path(), jpeg)) {
+        return RecordingOpener::Fail(kName, "the picture could not be written whole to " + *out,
                                      kExitUnreadable);
     }
     if (!staged.Commit(error)) {
         return RecordingOpener::Fail(kName, *out + ": cannot be written: " + error,
                                      kExitUnreadable);
+    }
+    if (parsed->Has("--json")) {
+        JsonWriter json;
+        json.BeginObject()
+            .Key("out")
+            .String(*out)
+            .Key("type")
+            .String(jpeg ? "jpeg" : "bmp")
+            .Key("at_ms")
+            .Int(*atMs)
+            .Key("picture_ms")
+            .Int(picture.PictureMs())
+            .EndObject();
+        std::fputs(json.Text().c_str(), stdout);
+    } else {
+        std::printf("%s: the picture at %s\n", out->c_str(),
+                    TimeFormat::Position(picture.PictureMs()).c_str());
     }
     return kExitOk;
 }

@@ -14,6 +14,8 @@
 #include <optional>
 #include <string_view>
 
+#include "cli/Arguments.h"
+#include "cli/ExitCode.h"
 #include "common/UniqueFd.h"
 #include "common/WideText.h"
 #include "gpssavefile.h"
@@ -22,11 +24,9 @@ namespace tarnctl {
 
 namespace {
 
-constexpr int kExitOk = 0;
-constexpr int kExitUnreadable = 1;
-constexpr int kExitUsage = 3;
-
-constexpr const char* kUsage = "usage: tarnctl track [--json] FILE.txt";
+using cli::kExitOk;
+using cli::kExitUnreadable;
+using cli::kExitUsage;
 
 // What the reader thread hands over, collected until its end.
 class PositionCollector {
@@ -124,20 +124,16 @@ void PrintJson(std::ostream& out, const std::string& path,
 }  // namespace
 
 int RunTrackCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    bool json = false;
-    std::vector<std::string> files;
-    for (const std::string& arg : args) {
-        if (arg == "--json") {
-            json = true;
-        } else if (arg.size() > 1 && arg[0] == '-') {
-            err << "tarnctl track: unknown option " << arg << "\n" << kUsage << "\n";
-            return kExitUsage;
-        } else {
-            files.push_back(arg);
-        }
+    std::string error;
+    const auto parsed = cli::Arguments::Parse(args, {"--json"}, {}, error);
+    if (!parsed) {
+        err << "tarnctl track: " << error << " (see tarnctl track --help)\n";
+        return kExitUsage;
     }
+    const bool json = parsed->Has("--json");
+    const std::vector<std::string>& files = parsed->Positional();
     if (files.size() != 1) {
-        err << "tarnctl track: needs exactly one file\n" << kUsage << "\n";
+        err << "tarnctl track: needs exactly one file (see tarnctl track --help)\n";
         return kExitUsage;
     }
     const std::string& path = files.front();

@@ -12,6 +12,9 @@ class TrackCommandAdapter : public Command {
         return "[--json] FILE.txt      positions of an NMEA text file, read back through the track "
                "library";
     }
+    std::string_view Options() const override {
+        return "  --json           one JSON document instead of text\n";
+    }
     int Run(const std::vector<std::string>& args) override;
 };
 

@@ -121,7 +121,8 @@ TEST_F(ConvertCommandTest, InterruptKeepsAValidFile) {
             "'/.stopped.avi.*.part 2>/dev/null || echo 0)\" -gt 2048 ] && break; " +
             "sleep 0.05; done; kill -INT $pid; wait $pid; code=$?; cat '" + log + "'; exit $code",
         &code);
-    EXPECT_EQ(code, 0) << output;
+    // The file is complete, but the conversion asked for was not done.
+    EXPECT_EQ(code, 130) << output;
     EXPECT_NE(output.find("(stopped)"), std::string::npos) << output;
     AviProbe probe = AviProbe::Of(out);
     ASSERT_TRUE(probe.ok);

@@ -7,16 +7,19 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "mkcard/CardLayout.h"
 #include "mkcard/CardWriter.h"
+#include "mkcard/TestPattern.h"
 
 namespace {
 
@@ -130,6 +133,41 @@ class TarnctlTest : public ::testing::Test {
         return screen;
     }
 
+    // The frame counter mkcard burnt into the top left of a 24-bit BMP, read from its luma.
+    static std::optional<uint32_t> FrameNumberOf(const std::filesystem::path& bmp) {
+        std::ifstream in(bmp, std::ios::binary);
+        const std::string data((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
+        auto u32 = [&data](size_t at) {
+            return static_cast<uint32_t>(static_cast<unsigned char>(data[at])) |
+                   static_cast<uint32_t>(static_cast<unsigned char>(data[at + 1])) << 8 |
+                   static_cast<uint32_t>(static_cast<unsigned char>(data[at + 2])) << 16 |
+                   static_cast<uint32_t>(static_cast<unsigned char>(data[at + 3])) << 24;
+        };
+        if (data.size() < 54 || data.compare(0, 2, "BM") != 0) {
+            return std::nullopt;
+        }
+        const int width = static_cast<int>(u32(18));
+        const int height = static_cast<int>(u32(22));
+        const size_t offset = u32(10);
+        const size_t row = (static_cast<size_t>(width) * 3 + 3) / 4 * 4;
+        if (width <= 0 || height <= 0 || offset + row * static_cast<size_t>(height) > data.size()) {
+            return std::nullopt;
+        }
+        std::vector<uint8_t> luma(static_cast<size_t>(width) * static_cast<size_t>(height));
+        for (int y = 0; y < height; ++y) {
+            // Rows are stored bottom-up.
+            const size_t line = offset + row * static_cast<size_t>(height - 1 - y);
+            for (int x = 0; x < width; ++x) {
+                const auto* bgr = reinterpret_cast<const unsigned char*>(
+                    &data[line + 3 * static_cast<size_t>(x)]);
+                luma[static_cast<size_t>(y) * width + x] = static_cast<uint8_t>(
+                    ((66 * bgr[2] + 129 * bgr[1] + 25 * bgr[0] + 128) >> 8) + 16);
+            }
+        }
+        return mkcard::TestPattern::ReadFrameNumber(luma.data(), width, {0, 0, width, height});
+    }
+
     static std::filesystem::path root_;
 };
 std::filesystem::path TarnctlTest::root_;
@@ -144,7 +182,7 @@ TEST_F(TarnctlTest, ExitCodesAndMessages) {
     };
     const std::string locked = Card("20260315_1/1_20260315-101000_1025h.avi");
     const Case cases[] = {
-        {"", 3, "usage"},
+        {"", 3, "Usage"},
         {"fly", 3, "unknown command"},
         {"days", 3, "one folder"},
         {"days " + Card("missing"), 1, "no such folder"},
@@ -163,6 +201,15 @@ TEST_F(TarnctlTest, ExitCodesAndMessages) {
         {"frames --audio 9 " + locked, 3, "--audio"},
         {"gps --colour " + locked, 3, "unknown option"},
         {"info --channel x " + locked, 3, "whole number"},
+        // A channel the file does not hold: its name's camera, or the cameras of a composite.
+        {"info --channel 5 " + Card("2026-03-14/1_20260314-081500_1025h.avi"), 3,
+         "--channel 5: " + Card("2026-03-14/1_20260314-081500_1025h.avi") +
+             " holds channel 0 only"},
+        {"frames --channel 4 " + Card("20260315_1/1_20260315-100000_1025h.avi"), 3,
+         "holds channels 0-3 only"},
+        {"snapshot --channel 1 --out x.bmp " + Card("2026-03-14/1_20260314-081500_1025h.avi"), 3,
+         "holds channel 0 only"},
+        {"info --channel 3 " + Card("20260315_1/1_20260315-100000_1025h.avi"), 0, ""},
     };
     for (const Case& c : cases) {
         const Result r = Run(c.arguments);
@@ -187,17 +234,93 @@ TEST_F(TarnctlTest, DaysAndList) {
     // Thirteen periods in seventeen files: the four cameras of the first one are one period,
     // the protected pair another; the channel digit 9 is not a recording.
     EXPECT_EQ(Lines(r.out, "2026-03-1"), 13u) << r.out;
-    EXPECT_NE(r.out.find("2026-03-14 08:15:00    4.000 s  type 0  channels 0,1,2,3\n"),
+    EXPECT_NE(r.out.find("2026-03-14 08:15:00  0:00:04.0  normal  channels 0,1,2,3\n"),
               std::string::npos)
         << r.out;
     EXPECT_EQ(Lines(r.out, "    "), 17u);
-    EXPECT_NE(r.out.find("channels 0  composite"), std::string::npos);
+    // The 2 x 2 split of one file shows its four cameras.
+    EXPECT_NE(r.out.find("2026-03-15 10:00:00  0:00:04.0  normal  channels 0,1,2,3  composite\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("2026-03-15 10:40:00  0:00:04.0  alarm  channels 0\n"), std::string::npos)
+        << r.out;
     EXPECT_EQ(r.out.find("9_2026"), std::string::npos);
+    // In time order, whatever the folders' order and the files' name forms.
+    std::vector<std::string> starts;
+    for (size_t at = 0; at < r.out.size(); at = r.out.find('\n', at) + 1) {
+        if (r.out.compare(at, 4, "2026") == 0) {
+            starts.push_back(r.out.substr(at, 19));
+        }
+    }
+    ASSERT_EQ(starts.size(), 13u);
+    EXPECT_TRUE(std::is_sorted(starts.begin(), starts.end())) << r.out;
 
     r = Run("list --json " + Card("2026-03-14"));
     ASSERT_EQ(r.code, 0);
     EXPECT_EQ(Lines(r.out, "{\"start\": "), 5u) << r.out;
-    EXPECT_NE(r.out.find("\"type\": 1"), std::string::npos);
+    EXPECT_NE(r.out.find("\"length_ms\": 4000, \"type\": 1, \"kind\": \"alarm\""),
+              std::string::npos)
+        << r.out;
+}
+
+// A path is bytes: one that is not UTF-8 still makes valid JSON, read back by a real parser.
+TEST_F(TarnctlTest, JsonOfAPathThatIsNotUtf8) {
+    const std::filesystem::path latin1 = root_ / "caf\xe9 \"card\"\\";
+    std::filesystem::create_directories(latin1);
+    std::filesystem::copy(Card("2026-03-14/video/1_20260314-090000_1030h.avi"),
+                          latin1 / "1_20260314-090000_1030h.avi");
+    const std::string quoted = "'" + latin1.string() + "'";
+    const std::string file = "'" + (latin1 / "1_20260314-090000_1030h.avi").string() + "'";
+    std::string snapshot = "snapshot --json --out '" + (latin1 / "shot.JPG").string() + "' ";
+    snapshot += file;
+    for (const std::string& command : {"list --json " + quoted, "info --json " + file, snapshot}) {
+        const Result r = Run(command);
+        ASSERT_EQ(r.code, 0) << command << "\n" << r.err;
+        EXPECT_NE(r.out.find("caf\\u00e9 \\\"card\\\"\\\\"), std::string::npos) << r.out;
+        std::string parse = TARNCTL_PATH;
+        parse += " " + command;
+        parse += " | python3 -m json.tool >/dev/null";
+        EXPECT_EQ(Shell(parse).code, 0) << command;
+    }
+    const Result r = Run("list " + quoted);
+    EXPECT_NE(r.out.find("    " + latin1.string() + "/1_2026"), std::string::npos) << r.out;
+}
+
+// The picture at a time is the one shown then: the sample card's counter, 25 pictures a second.
+TEST_F(TarnctlTest, SnapshotAtATimeShowsThatPicture) {
+    const std::string file = Card("2026-03-14/1_20260314-081500_1025h.avi");
+    const std::filesystem::path shot = root_ / "counter.bmp";
+    struct Case {
+        std::string at;
+        uint32_t frame;
+    };
+    const Case cases[] = {
+        {"1.000", 25}, {"1000", 25}, {"0:00:01.000", 25}, {"1039", 25},
+        {"1040", 26},  {"0", 0},     {"2.5", 62},         {"00:02.52", 63},
+    };
+    for (const Case& c : cases) {
+        const Result r = Run("snapshot --at " + c.at + " --out " + shot.string() + " " + file);
+        ASSERT_EQ(r.code, 0) << c.at << ": " << r.err;
+        EXPECT_EQ(FrameNumberOf(shot), c.frame) << "--at " << c.at;
+    }
+    for (const char* bad : {"-1", "1.2345", "1:60", "x", "1..0", ":1"}) {
+        const Result r =
+            Run(std::string("snapshot --at ") + bad + " --out " + shot.string() + " " + file);
+        EXPECT_EQ(r.code, 3) << bad;
+        EXPECT_NE(r.err.find("--at is milliseconds or [[HH:]MM:]SS[.mmm]"), std::string::npos)
+            << r.err;
+    }
+    // The type follows the extension, whatever its case.
+    for (const std::string name : {"shot.JPG", "shot.Jpeg", "shot.BMP"}) {
+        const std::filesystem::path out = root_ / name;
+        const Result r = Run("snapshot --at 1.000 --out " + out.string() + " " + file);
+        ASSERT_EQ(r.code, 0) << name << ": " << r.err;
+        std::ifstream in(out, std::ios::binary);
+        std::string head(2, '\0');
+        in.read(head.data(), 2);
+        EXPECT_EQ(head, name.find('B') != std::string::npos ? "BM" : "\xff\xd8") << name;
+    }
+    EXPECT_EQ(Run("snapshot --out " + (root_ / "shot.png").string() + " " + file).code, 3);
 }
 
 TEST_F(TarnctlTest, InfoFramesAndGps) {
@@ -330,7 +453,7 @@ TEST_F(TarnctlTest, ProtectedRecordingOpensOnlyWithItsPassword) {
         const char* shows;      // on standard output with the right password
     };
     const Command commands[] = {
-        {"snapshot --at 1 --out " + shot, shot, ""},
+        {"snapshot --at 1.000 --out " + shot, shot, ""},
         {"play --window-less --seconds 1", "", "no windows"},
         {"probe", "", "decoded   "},
         {"frames", "", "  key"},
@@ -511,7 +634,7 @@ TEST_F(TarnctlTest, FailedSnapshotKeepsTheFileThatWasThere) {
             const char* prefix = "";
         };
         const Case failures[] = {
-            {"--at 99 " + plain, 1, "no picture at 99 s"},
+            {"--at 99000 " + plain, 1, "no picture at 0:01:39.000"},
             {"--password 0000 " + locked, 2, "wrong password"},
             {Card("missing.avi"), 1, "no such file"},
             // A disk that fills up during the write: files may not grow past 1 KiB, and the
@@ -577,7 +700,7 @@ TEST_F(TarnctlTest, UnreadableChannelIsNamedWithTheSystemsReason) {
 
     Result r = Run("list " + folder.parent_path().string(), as);
     ASSERT_EQ(r.code, 0) << r.err;
-    EXPECT_NE(r.out.find("2026-03-14 08:15:01    4.000 s  type 0  channels 1,2,3\n"),
+    EXPECT_NE(r.out.find("2026-03-14 08:15:01  0:00:04.0  normal  channels 1,2,3\n"),
               std::string::npos)
         << r.out;
     EXPECT_EQ(r.out.find(files[0]), std::string::npos) << r.out;
