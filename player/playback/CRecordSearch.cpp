@@ -97,6 +97,17 @@ void OnFile(SearchResult* result, void* user) {
     }
 }
 
+// The file and event searches of a folder through this program's plug-in.
+using FolderSearchCall = int32_t (*)(const char*, const char*, void*, AVFILE_FileCallback);
+void SearchFolder(const QString& folder, FolderSearchCall call, void* user,
+                  AVFILE_FileCallback callback) {
+    const QByteArray path = folder.toUtf8();
+    if (path.size() >= AVFILE_PATH_SIZE) {
+        return;
+    }
+    call(path.constData(), CAVFileFactory::kPluginName, user, callback);
+}
+
 }  // namespace
 
 std::optional<QByteArray> CRecordSearch::CheckFolder(const QString& folder) {
@@ -125,21 +136,13 @@ void CRecordSearch::SearchDays(const QString& folder, const QByteArray& plugin,
 }
 
 void CRecordSearch::SearchFiles(const QString& folder, const RecordingVisitor& visit) {
-    const QByteArray path = folder.toUtf8();
-    if (path.size() >= AVFILE_PATH_SIZE) {
-        return;
-    }
     FileSearch search{&visit};
-    AVPLAY_SearchFile(path.constData(), CAVFileFactory::kPluginName, &search, OnFile);
+    SearchFolder(folder, AVPLAY_SearchFile, &search, OnFile);
 }
 
 void CRecordSearch::SearchEvents(const QString& folder, const EventVisitor& visit) {
-    const QByteArray path = folder.toUtf8();
-    if (path.size() >= AVFILE_PATH_SIZE) {
-        return;
-    }
     EventSearch search{&visit};
-    AVPLAY_SearchEvent(path.constData(), CAVFileFactory::kPluginName, &search, OnEvent);
+    SearchFolder(folder, AVPLAY_SearchEvent, &search, OnEvent);
 }
 
 std::optional<RecordingInfo> CRecordSearch::ReadInfo(const Recording& recording, TrackStore& track,

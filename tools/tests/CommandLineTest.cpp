@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "CommandOutput.h"
+
 namespace {
 
-struct Result {
-    int code = -1;
-    std::string out;
+struct Result : tv::test::CommandOutput {
     std::string err;
 };
 
@@ -27,18 +27,7 @@ Result RunProgram(const std::string& program, const std::string& arguments) {
     const std::string command = "env -u DISPLAY -u QT_QPA_PLATFORM timeout 20 " +
                                 std::string(TARNVIEW_DIST) + "/" + program + " " + arguments +
                                 " </dev/null 2>" + errors.string();
-    Result result;
-    std::FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        return result;
-    }
-    char buffer[4096];
-    size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
-        result.out.append(buffer, n);
-    }
-    const int status = pclose(pipe);
-    result.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    Result result{tv::test::RunCommand(command), {}};
     std::ifstream in(errors);
     result.err.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     std::filesystem::remove(errors);

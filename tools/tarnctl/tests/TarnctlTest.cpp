@@ -17,15 +17,14 @@
 #include <string>
 #include <vector>
 
+#include "CommandOutput.h"
 #include "mkcard/CardLayout.h"
 #include "mkcard/CardWriter.h"
 #include "mkcard/TestPattern.h"
 
 namespace {
 
-struct Result {
-    int code = -1;
-    std::string out;
+struct Result : tv::test::CommandOutput {
     std::string err;
 };
 
@@ -56,19 +55,7 @@ class TarnctlTest : public ::testing::Test {
     // Any command line: its exit code and standard output.
     static Result Shell(const std::string& command) { return Capture(command + " 2>/dev/null"); }
     static Result Capture(const std::string& command) {
-        Result result;
-        std::FILE* pipe = popen(command.c_str(), "r");
-        if (pipe == nullptr) {
-            return result;
-        }
-        char buffer[4096];
-        size_t n = 0;
-        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
-            result.out.append(buffer, n);
-        }
-        const int status = pclose(pipe);
-        result.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return result;
+        return {tv::test::RunCommand(command), {}};
     }
     static size_t Count(const std::string& text, const std::string& what) {
         size_t count = 0;
