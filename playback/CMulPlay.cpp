@@ -60,23 +60,34 @@ bool CMulPlay::InOwnCallback() const {
 int CMulPlay::Open(const CAVFileMgr& manager, const char* plugin, FileRecord* files,
                    const int32_t* channels, const HWND* windows, int count,
                    PasswordEntry* passwords, int passwordCount, int checkPassword) {
-    std::lock_guard lock(stateLock_);
-    // Each file's head is read and its decoder and display port made ready on a thread of its
-    // own: a period of nine channels opens in about the time of its slowest file.
-    using Opened = std::pair<int, std::unique_ptr<CPlayer>>;
-    std::vector<std::future<Opened>> opening(static_cast<size_t>(std::max(count, 0)));
-    std::array<bool, kSlots> taken{};
-    for (int i = 0; i < count; ++i) {
-        const int channel = channels[i];
-        if (channel < 0 || channel >= kSlots) {
-            opening.clear();  // waits for the opens started so far; their players close
-            CloseChannels();
-            return 1;
+    // Which files open: a channel's first file, where the slot is free. Calls that open or add
+    // come from one thread at a time, so the free slots stay free until the players go in.
+    std::vector<bool> opens(static_cast<size_t>(std::max(count, 0)), false);
+    {
+        std::lock_guard lock(stateLock_);
+        std::array<bool, kSlots> taken{};
+        for (int i = 0; i < count; ++i) {
+            const int channel = channels[i];
+            if (channel < 0 || channel >= kSlots) {
+                CloseChannels();
+                return 1;
+            }
+            if (!players_[channel] && !taken[channel]) {
+                taken[channel] = true;
+                opens[static_cast<size_t>(i)] = true;
+            }
         }
-        if (players_[channel] || taken[channel]) {
+    }
+    // Each file's head is read and its decoder and display port made ready on a thread of its
+    // own, without the state lock (the playing channels go on meanwhile): a period of nine
+    // channels opens in about the time of its slowest file.
+    using Opened = std::pair<int, std::unique_ptr<CPlayer>>;
+    std::vector<std::future<Opened>> opening(opens.size());
+    for (int i = 0; i < count; ++i) {
+        if (!opens[static_cast<size_t>(i)]) {
             continue;
         }
-        taken[channel] = true;
+        const int channel = channels[i];
         opening[i] = std::async(std::launch::async, [&, i, channel] {
             auto player = std::make_unique<CPlayer>(this, channel);
             const int result =
@@ -91,6 +102,7 @@ int CMulPlay::Open(const CAVFileMgr& manager, const char* plugin, FileRecord* fi
             opened[i] = opening[i].get();
         }
     }
+    std::lock_guard lock(stateLock_);
     for (int i = 0; i < count; ++i) {
         auto& [result, player] = opened[static_cast<size_t>(i)];
         if (!player) {
