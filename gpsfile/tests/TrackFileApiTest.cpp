@@ -15,6 +15,7 @@
 
 #include "TempFolder.h"
 #include "TrackFiles.h"
+#include "common/tests/FileSizeLimit.h"
 #include "gpssavefile.h"
 
 extern "C" int WriteOnePositionFromC(int32_t kind, const wchar_t* path);
@@ -103,20 +104,13 @@ TEST(TrackFileApi, FailedTrackKeepsTheOlderFile) {
         GPSSAVEFILE_HANDLE handle = 0;
         ASSERT_EQ(GPSSAVEFILE_OpenSave(kind, Wide(folder / "track").c_str(), &handle), 0);
         {
-            // Past 4 KiB the file system refuses with EFBIG instead of a signal.
-            rlimit previous{};
-            ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
-            const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-            rlimit small = previous;
-            small.rlim_cur = 4096;
-            ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+            const test::FileSizeLimit limit(4096);
+            ASSERT_TRUE(limit.Set());
             _tagAVFILEGPSInfo_S record = Position(10, 20);
             for (int i = 0; i < 1000; ++i) {
                 GPSSAVEFILE_InputGPSData(handle, &record, i);
             }
             EXPECT_EQ(GPSSAVEFILE_CloseSave(handle), 1) << kind;
-            setrlimit(RLIMIT_FSIZE, &previous);
-            std::signal(SIGXFSZ, oldHandler);
         }
         EXPECT_EQ(ReadAll(folder / "track"), old) << kind;
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()),

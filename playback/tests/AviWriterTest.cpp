@@ -14,6 +14,7 @@
 
 #include "AviProbe.h"
 #include "common/testing/TempFolder.h"
+#include "common/tests/FileSizeLimit.h"
 #include "playback/CXvidEncore.h"
 #include "playback/MosaicPicture.h"
 
@@ -136,27 +137,21 @@ TEST(AviWriterTest, LongAndShortChunksInterleaveInOrder) {
 // A write that fails on the writing thread is reported to the caller, not lost.
 TEST(AviWriterTest, FailedWriteIsReported) {
     TempFolder folder;
-    rlimit previous{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
-    // Past 3 MiB the file system refuses with EFBIG instead of a signal.
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = previous;
-    small.rlim_cur = 3 << 20;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-
-    AviWriter writer;
     bool refused = false;
-    if (writer.Create((folder / "full.avi").string())) {
-        const std::vector<uint8_t> payload(100000, 0x5a);
-        for (int i = 0; i < 100 && !refused; ++i) {
-            refused = !writer.WriteChunk(AviHeader::VideoTag(0), payload.data(),
-                                         static_cast<uint32_t>(payload.size()), 0);
+    {
+        const test::FileSizeLimit limit(3 << 20);
+        ASSERT_TRUE(limit.Set());
+        AviWriter writer;
+        if (writer.Create((folder / "full.avi").string())) {
+            const std::vector<uint8_t> payload(100000, 0x5a);
+            for (int i = 0; i < 100 && !refused; ++i) {
+                refused = !writer.WriteChunk(AviHeader::VideoTag(0), payload.data(),
+                                             static_cast<uint32_t>(payload.size()), 0);
+            }
+            EXPECT_EQ(writer.Error(), EFBIG);
+            EXPECT_FALSE(writer.Complete(OneStream(100, 0)));
         }
-        EXPECT_EQ(writer.Error(), EFBIG);
-        EXPECT_FALSE(writer.Complete(OneStream(100, 0)));
     }
-    setrlimit(RLIMIT_FSIZE, &previous);
-    std::signal(SIGXFSZ, oldHandler);
     EXPECT_TRUE(refused) << "10 MB written into 3 MiB";
     // Nothing half-written is left, under the name or beside it.
     EXPECT_TRUE(std::filesystem::is_empty(folder.Path()));

@@ -24,6 +24,7 @@
 #include "CardRecording.h"
 #include "avplay.h"
 #include "common/testing/TempFolder.h"
+#include "common/tests/FileSizeLimit.h"
 #include "mkcard/TestPattern.h"
 #include "playback/CAVFileMgr.h"
 #include "playback/CSrcFile.h"
@@ -572,13 +573,8 @@ TEST_F(ConvertJobTest, FailedWriteEndsTheJobAndKeepsTheOldFile) {
             }
         });
         {
-            // Past the limit the file system refuses with EFBIG instead of a signal.
-            rlimit previous{};
-            ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
-            const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-            rlimit small = previous;
-            small.rlim_cur = c.limit;
-            ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+            const test::FileSizeLimit limit(c.limit);
+            ASSERT_TRUE(limit.Set());
             EXPECT_EQ(AVPLAY_StartConvert(job, 0, 30000, path.c_str(), 0), 0);
             // The job ends by itself.
             for (int i = 0; i < 1200 && failedState != AVPLAY_CONVERT_FAILED; ++i) {
@@ -589,8 +585,6 @@ TEST_F(ConvertJobTest, FailedWriteEndsTheJobAndKeepsTheOldFile) {
             EXPECT_EQ(AVPLAY_GetConvertError(job, &error), 0);
             EXPECT_EQ(error, EFBIG);
             EXPECT_EQ(AVPLAY_CloseConvert(job), 1);
-            setrlimit(RLIMIT_FSIZE, &previous);
-            std::signal(SIGXFSZ, oldHandler);
         }
         EXPECT_EQ(failedState, AVPLAY_CONVERT_FAILED);
         EXPECT_EQ(ReadAll(path), before);

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/tests/FileSizeLimit.h"
 #include "display/tests/TestWindow.h"
 #include "mkcard/H264Encoder.h"
 #include "mkcard/TestPattern.h"
@@ -257,28 +258,24 @@ TEST_F(VideoDecoderTest, FailedCaptureKeepsTheFileThatWasThere) {
     const size_t luma = size_t{width} * height;
     std::vector<uint8_t> y(luma, 200), u(luma / 4, 90), v(luma / 4, 160);
     const PlanarPicture picture{y.data(), u.data(), v.data(), width, height};
-    rlimit previous{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = previous;
-    // Less than a JPEG's own tables: both writes run out of room.
-    small.rlim_cur = 256;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     struct Case {
         const char* name;
         bool (*write)(const std::string&, const PlanarPicture&);
     };
-    for (const Case& c : {Case{"old.bmp", &PictureSnapshot::WriteBmp},
-                          Case{"old.jpg", &PictureSnapshot::WriteJpeg}}) {
-        const std::filesystem::path path = folder_ / c.name;
-        std::ofstream(path) << "evidence";
-        EXPECT_FALSE(c.write(path.string(), picture)) << c.name;
-        std::ifstream in(path);
-        const std::string kept((std::istreambuf_iterator<char>(in)), {});
-        EXPECT_EQ(kept, "evidence") << c.name;
+    {
+        // Less than a JPEG's own tables: both writes run out of room.
+        const test::FileSizeLimit limit(256);
+        ASSERT_TRUE(limit.Set());
+        for (const Case& c : {Case{"old.bmp", &PictureSnapshot::WriteBmp},
+                              Case{"old.jpg", &PictureSnapshot::WriteJpeg}}) {
+            const std::filesystem::path path = folder_ / c.name;
+            std::ofstream(path) << "evidence";
+            EXPECT_FALSE(c.write(path.string(), picture)) << c.name;
+            std::ifstream in(path);
+            const std::string kept((std::istreambuf_iterator<char>(in)), {});
+            EXPECT_EQ(kept, "evidence") << c.name;
+        }
     }
-    setrlimit(RLIMIT_FSIZE, &previous);
-    std::signal(SIGXFSZ, oldHandler);
     std::set<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
         names.insert(entry.path().filename().string());

@@ -96,7 +96,7 @@ void CWndChannelRecord::DoubleClickAction(double second) {
     if (timeline_.Empty()) {
         return;
     }
-    emit playAt(WallSeconds(Day().ToQDate(), static_cast<int>(second)));
+    CWndCurveBase::DoubleClickAction(second);
 }
 
 }  // namespace tv

@@ -19,10 +19,6 @@ class CWndChannelRecord : public CWndCurveBase {
     void SetShownRows(int rows);
     int ShownRows() const { return timeline_.ShownRows(); }
 
-  signals:
-    // Wall-clock seconds of the displayed day.
-    void playAt(qint64 seconds);
-
   protected:
     void DrawContent(QPainter& painter, const QRect& plot, double start, double end) override;
     void DrawBackground(QPainter& painter, const QRect& client) override;

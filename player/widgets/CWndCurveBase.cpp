@@ -203,7 +203,9 @@ void CWndCurveBase::DrawBackground(QPainter& painter, const QRect& client) {
                      gradient);
 }
 
-void CWndCurveBase::DoubleClickAction(double /*second*/) {}
+void CWndCurveBase::DoubleClickAction(double second) {
+    emit playAt(WallSeconds(day_.ToQDate(), static_cast<int>(second)));
+}
 
 void CWndCurveBase::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);

@@ -52,6 +52,8 @@ class CWndCurveBase : public QWidget {
 
   signals:
     void windowChanged(double start, double end);
+    // A double click asks to play what was recorded then (wall-clock seconds of the day shown).
+    void playAt(qint64 seconds);
 
   protected:
     virtual void DrawContent(QPainter& painter, const QRect& plot, double start, double end);

@@ -108,8 +108,4 @@ QString CWndSensor::HoverText(double second) const {
     return QStringLiteral("X %1 Y %2 Z %3 g").arg(g(sample->x), g(sample->y), g(sample->z));
 }
 
-void CWndSensor::DoubleClickAction(double second) {
-    emit playAt(WallSeconds(Day().ToQDate(), static_cast<int>(second)));
-}
-
 }  // namespace tv

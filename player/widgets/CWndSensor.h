@@ -17,13 +17,9 @@ class CWndSensor : public CWndCurveBase {
     // Pixel y of a value in 1/1024 g within the content rectangle.
     int YOf(int value) const;
 
-  signals:
-    void playAt(qint64 seconds);
-
   protected:
     void DrawContent(QPainter& painter, const QRect& plot, double start, double end) override;
     void DrawBackground(QPainter& painter, const QRect& client) override;
-    void DoubleClickAction(double second) override;
     QString HoverText(double second) const override;
 
   private:

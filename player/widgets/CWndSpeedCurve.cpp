@@ -178,8 +178,4 @@ void CWndSpeedCurve::mouseReleaseEvent(QMouseEvent* event) {
     CWndCurveBase::mouseReleaseEvent(event);
 }
 
-void CWndSpeedCurve::DoubleClickAction(double second) {
-    emit playAt(WallSeconds(Day().ToQDate(), static_cast<int>(second)));
-}
-
 }  // namespace tv

@@ -36,13 +36,11 @@ class CWndSpeedCurve : public CWndCurveBase {
     QString SelectionText() const;
 
   signals:
-    void playAt(qint64 seconds);
     void rangeSelected(const tv::RangeStats& stats);
 
   protected:
     void DrawContent(QPainter& painter, const QRect& plot, double start, double end) override;
     void DrawBackground(QPainter& painter, const QRect& client) override;
-    void DoubleClickAction(double second) override;
     QString HoverText(double second) const override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
