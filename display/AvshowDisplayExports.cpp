@@ -70,9 +70,14 @@ TV_API int32_t AVSHOW_Initialize(void) {
         TV_LOG(2, "software display ports forced by the environment");
         return 0;
     }
-    const bool usable = tv::EglWindow::Probe();
+    const auto renderer = tv::EglWindow::Probe();
+    const bool usable = renderer != tv::EglWindow::Renderer::kNone;
     LibraryState::AcceleratedUnusable() = usable ? 0 : 1;
-    TV_LOG(2, "OpenGL ES display ports %s", usable ? "usable" : "unusable");
+    LibraryState::AcceleratedInSoftware() =
+        renderer == tv::EglWindow::Renderer::kSoftware && !LibraryState::EnvironmentForcesGl() ? 1
+                                                                                               : 0;
+    TV_LOG(2, "OpenGL ES display ports %s%s", usable ? "usable" : "unusable",
+           LibraryState::AcceleratedInSoftware() != 0 ? ", presenting through X images" : "");
     return 0;
 }
 

@@ -1,7 +1,10 @@
 #include "display/EglWindow.h"
 
 #include <EGL/eglext.h>
+#include <GLES2/gl2.h>
 
+#include <array>
+#include <cstring>
 #include <vector>
 
 #include "common/DiagLog.h"
@@ -145,30 +148,51 @@ bool EglWindow::Size(int& width, int& height) {
     return true;
 }
 
-bool EglWindow::Probe() {
+EglWindow::Renderer EglWindow::Probe() {
     XConnection connection;
     if (!connection.Open()) {
-        return false;
+        return Renderer::kNone;
     }
     EGLDisplay display = PlatformDisplay(connection.Get());
     EGLint major = 0;
     EGLint minor = 0;
     if (display == EGL_NO_DISPLAY || eglInitialize(display, &major, &minor) == EGL_FALSE) {
-        return false;
+        return Renderer::kNone;
     }
     EGLint count = 0;
     EGLConfig config = nullptr;
-    bool usable = false;
+    Renderer renderer = Renderer::kNone;
     if (eglChooseConfig(display, kConfigAttributes, &config, 1, &count) == EGL_TRUE && count > 0) {
         eglBindAPI(EGL_OPENGL_ES_API);
         EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, kContextAttributes);
         if (context != EGL_NO_CONTEXT) {
-            usable = true;
+            renderer = Renderer::kHardware;
+            // Without a surface where the driver allows it; a driver that does not is taken
+            // for a hardware one.
+            if (eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context) == EGL_TRUE) {
+                const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+                if (name != nullptr && IsSoftwareRenderer(name)) {
+                    renderer = Renderer::kSoftware;
+                }
+                TV_LOG(2, "OpenGL ES renderer: %s", name != nullptr ? name : "(unnamed)");
+                eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+            }
             eglDestroyContext(display, context);
         }
     }
     eglTerminate(display);
-    return usable;
+    return renderer;
+}
+
+bool EglWindow::IsSoftwareRenderer(const char* name) {
+    static constexpr std::array<const char*, 4> kSoftware = {"llvmpipe", "softpipe", "swrast",
+                                                             "SwiftShader"};
+    for (const char* word : kSoftware) {
+        if (std::strstr(name, word) != nullptr) {
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace tv

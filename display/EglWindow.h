@@ -30,8 +30,12 @@ class EglWindow {
     bool Size(int& width, int& height);
     XConnection& Connection() { return connection_; }
 
-    // Whether an OpenGL ES 2 context can be created on the default X display at all.
-    static bool Probe();
+    enum class Renderer { kNone, kHardware, kSoftware };
+    // Whether an OpenGL ES 2 context can be created on the default X display at all, and
+    // whether it renders on the processor.
+    static Renderer Probe();
+    // Whether a GL_RENDERER string names a rasteriser that runs on the processor.
+    static bool IsSoftwareRenderer(const char* name);
 
   private:
     XConnection connection_;

@@ -4,6 +4,7 @@
 
 #include "common/CAutoLock.h"
 #include "common/DiagLog.h"
+#include "display/LibraryState.h"
 #include "display/PlaneComposer.h"
 
 namespace tv {
@@ -140,6 +141,14 @@ int GlDisplayer::Initialise(HWND window, int width, int height) {
         ready_ = true;  // nowhere to draw, but the port works
         return AVSHOW_OK;
     }
+    if (LibraryState::AcceleratedInSoftware() != 0) {
+        if (!presenter_.Attach(static_cast<::Window>(window_), width, height)) {
+            TV_LOG(3, "window 0x%lx cannot show X images", static_cast<unsigned long>(window_));
+            return AVSHOW_ERR_CREATE;
+        }
+        ready_ = true;
+        return AVSHOW_OK;
+    }
     if (!egl_.Create(static_cast<::Window>(window_))) {
         TV_LOG(3, "no OpenGL ES context on window 0x%lx", static_cast<unsigned long>(window_));
         return AVSHOW_ERR_CREATE;
@@ -157,6 +166,7 @@ void GlDisplayer::Release() {
 }
 
 void GlDisplayer::ReleaseAll() {
+    presenter_.Detach();
     if (egl_.Valid()) {
         EGLint error = EGL_SUCCESS;
         if (egl_.MakeCurrent(error)) {
@@ -198,18 +208,33 @@ void GlDisplayer::UpdateTextTexture() {
     if (!textVisible_) {
         return;
     }
-    if (!font_) {
-        font_ = std::make_unique<FontRenderer>(fontFace_, (width_ / 320) * fontHeightFactor_,
-                                               (height_ / 240) * fontWidthFactor_);
-    }
     textPixels_.assign(static_cast<size_t>(width_) * height_ * 4, 0);
     BgraCanvas canvas{textPixels_.data(), width_, height_, width_ * 4, true};
     for (const OsdEntry& e : entries) {
-        font_->DrawEntry(canvas, e);
+        Font().DrawEntry(canvas, e);
     }
     glBindTexture(GL_TEXTURE_2D, textTexture_);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE,
                     textPixels_.data());
+}
+
+FontRenderer& GlDisplayer::Font() {
+    if (!font_) {
+        font_ = std::make_unique<FontRenderer>(fontFace_, (width_ / 320) * fontHeightFactor_,
+                                               (height_ / 240) * fontWidthFactor_);
+    }
+    return *font_;
+}
+
+void GlDisplayer::DrawTexts(BgraCanvas& canvas) {
+    std::array<OsdEntry, OsdTextSet::kEntries> entries;
+    CAutoLock guard(&texts_.Lock());
+    texts_.Snapshot(entries);
+    for (const OsdEntry& e : entries) {
+        if (e.text[0] != '\0') {
+            Font().DrawEntry(canvas, e);
+        }
+    }
 }
 
 void GlDisplayer::DrawQuad(GlProgram& program) {
@@ -227,6 +252,20 @@ int GlDisplayer::DrawPlanes(const uint8_t* y, int yStride, const uint8_t* u, int
     }
     if (y == nullptr || u == nullptr || v == nullptr) {
         return AVSHOW_ERR_DEVICE;
+    }
+    const YuvView src{y, u, v, yStride, uStride, vStride, width_, height_};
+    if (presenter_.Attached()) {
+        YuvView shown = src;
+        if (!PlaneComposer::IsPlain(geometry_, mirror_) || uStride != vStride) {
+            if (!PlaneComposer::Compose(src, geometry_, mirror_, surface_)) {
+                return AVSHOW_OK;
+            }
+            const int chroma = surface_.ChromaWidth();
+            shown = YuvView{surface_.Y(), surface_.U(), surface_.V(), width_,
+                            chroma,       chroma,       width_,       height_};
+        }
+        const bool ok = presenter_.Present(shown, [this](BgraCanvas& c) { DrawTexts(c); });
+        return ok ? AVSHOW_OK : AVSHOW_ERR_DEVICE;
     }
     if (!egl_.Valid()) {
         return AVSHOW_OK;  // no window
@@ -250,7 +289,6 @@ int GlDisplayer::DrawPlanes(const uint8_t* y, int yStride, const uint8_t* u, int
         }
     }
 
-    const YuvView src{y, u, v, yStride, uStride, vStride, width_, height_};
     const int cw = width_ / 2;
     const int ch = height_ / 2;
     if (PlaneComposer::IsPlain(geometry_, mirror_)) {

@@ -10,6 +10,7 @@
 #include "display/FontRenderer.h"
 #include "display/GlProgram.h"
 #include "display/ViewGeometry.h"
+#include "display/XImagePresenter.h"
 #include "display/YuvPlanes.h"
 
 namespace tv {
@@ -18,6 +19,8 @@ namespace tv {
 // converts it to RGB and stretches it over the window. Zoom, mirror, split screen and mosaics
 // are applied while the planes are copied for upload; overlay text is a picture-sized texture
 // blended on top. A displayer without a window is ready after initialisation but draws nowhere.
+// Where OpenGL itself runs on the processor, the composed picture is shown through an X image
+// instead: the same features at a fraction of the rasteriser's cost.
 class GlDisplayer : public BaseDisplayer {
   public:
     static constexpr int kMaxSide = 8192;
@@ -50,8 +53,11 @@ class GlDisplayer : public BaseDisplayer {
     void Upload(GLuint texture, const uint8_t* plane, int stride, int width, int height);
     void UpdateTextTexture();
     void DrawQuad(GlProgram& program);
+    void DrawTexts(BgraCanvas& canvas);
+    FontRenderer& Font();
 
     EglWindow egl_;
+    XImagePresenter presenter_;
     GlProgram yuvProgram_;
     GlProgram textProgram_;
     GLuint textures_[3] = {0, 0, 0};

@@ -21,9 +21,26 @@ std::atomic<int>& LibraryState::SoftwareForced() {
     return flag;
 }
 
-bool LibraryState::EnvironmentForcesSoftware() {
+std::atomic<int>& LibraryState::AcceleratedInSoftware() {
+    static std::atomic<int> flag{0};
+    return flag;
+}
+
+namespace {
+
+bool DisplayEnvironmentIs(const char* wanted) {
     const char* value = std::getenv("TARNVIEW_DISPLAY");
-    return value != nullptr && std::strcmp(value, "x11") == 0;
+    return value != nullptr && std::strcmp(value, wanted) == 0;
+}
+
+}  // namespace
+
+bool LibraryState::EnvironmentForcesSoftware() {
+    return DisplayEnvironmentIs("x11");
+}
+
+bool LibraryState::EnvironmentForcesGl() {
+    return DisplayEnvironmentIs("gl");
 }
 
 namespace {

@@ -3,8 +3,9 @@
 // every window, and the CPU time of that playback against `tarnctl play` of the same files.
 // Run by hand under an X server: xvfb-run -a -s "-screen 0 1280x720x24" build/bench/player_bench
 // `tarnctl play` draws through software ports; with TARNVIEW_DISPLAY=x11 the player does too,
-// which compares like with like. Without it the player takes its GL ports (on Xvfb they render
-// on the processor).
+// which compares like with like. Without it the player takes its accelerated ports; on Xvfb,
+// whose OpenGL runs on the processor, they present through X images unless
+// TARNVIEW_DISPLAY=gl forces OpenGL drawing.
 #include <sys/resource.h>
 #include <sys/wait.h>
 
@@ -242,9 +243,11 @@ int main(int argc, char* argv[]) {
     const double cpuTarnctl = CpuSeconds(RUSAGE_CHILDREN) - childrenBefore;
 
     const char* display = getenv("TARNVIEW_DISPLAY");
-    const bool software = display != nullptr && std::string_view(display) == "x11";
+    const std::string_view forced = display != nullptr ? display : "";
     std::printf("nine channels 704x576, %d s of playback, player on %s ports\n", kPlaySeconds,
-                software ? "software" : "GL");
+                forced == "x11"  ? "software"
+                : forced == "gl" ? "accelerated (OpenGL forced)"
+                                 : "accelerated");
     std::printf("worst event-loop stall:     %7.1f ms (target 50)\n",
                 static_cast<double>(worst) / 1e6);
     std::printf("open call on the GUI thread: %6.1f ms\n", openCallMs);
