@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -171,6 +172,12 @@ void CDlgDeviceSearch::BuildControls() {
 
     connect(list_, &QTreeWidget::itemClicked, this,
             [this](QTreeWidgetItem* item) { OnRowClicked(item); });
+    connect(list_, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
+        const QString folder = item->text(DeviceRow::kMountFolder);
+        if (!folder.isEmpty() && QFileInfo(folder).isDir()) {
+            emit openFolder(folder + QLatin1Char('/'));
+        }
+    });
     connect(action_, &QPushButton::clicked, this, &CDlgDeviceSearch::OnAction);
 }
 

@@ -47,6 +47,8 @@ class CDlgDeviceSearch : public QDialog {
     void mountsScanned();
     // A mount or unmount finished; the status shows how.
     void actionFinished();
+    // A mounted row was double-clicked: its recordings are to be listed.
+    void openFolder(const QString& folder);
 
   private:
     void BuildControls();

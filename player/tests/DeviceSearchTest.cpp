@@ -174,7 +174,6 @@ class DeviceSearchTest : public QObject {
     }
 
     void listsBothRecordersAndEveryReportAddsARow() {
-        UseFakeGio(false);
         auto dialog = OpenDialog();
         QVERIFY(dialog != nullptr);
         QCOMPARE(dialog->List()->topLevelItemCount(), 2);
@@ -254,6 +253,12 @@ class DeviceSearchTest : public QObject {
             gioLog_ + QStringLiteral("/gvfs/smb-share:server=127.0.0.2,share=admin");
         QCOMPARE(first->text(DeviceRow::kMountFolder), firstFolder);
         QVERIFY(QFileInfo(firstFolder).isDir());
+        // A double click on the mounted row lists its recordings.
+        QSignalSpy open(dialog.get(), &CDlgDeviceSearch::openFolder);
+        QTest::mouseDClick(dialog->List()->viewport(), Qt::LeftButton, {},
+                           dialog->List()->visualItemRect(first).center());
+        QCOMPARE(open.size(), 1);
+        QCOMPARE(open.front().front().toString(), firstFolder + QLatin1Char('/'));
 
         // Map B after A, then unmount A: only A's share goes, B's row keeps its share.
         Click(*dialog, second);

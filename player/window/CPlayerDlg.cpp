@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include "CDlgPaneFilelist.h"
 #include "CDlgPaneNav.h"
 #include "CDlgPanePreview.h"
 #include "CDlgPaneTrackInfo.h"
@@ -182,6 +183,8 @@ void CPlayerDlg::OnDeviceSearch() {
     // Created once, hidden, and kept with its search and mounts until the window goes.
     if (deviceSearch_ == nullptr) {
         deviceSearch_ = new CDlgDeviceSearch(setting_, CDlgDeviceSearch::kSearchPort, this);
+        connect(deviceSearch_, &CDlgDeviceSearch::openFolder, this,
+                [this](const QString& folder) { lists_->Recordings()->SearchLocation(folder); });
         deviceSearch_->adjustSize();
         deviceSearch_->move(geometry().center() - deviceSearch_->rect().center());
     }
