@@ -12,6 +12,7 @@
 #include <QStandardPaths>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <memory>
 
 #include "DeviceRow.h"
 #include "GioMounter.h"
@@ -313,7 +314,9 @@ void CDlgDeviceSearch::OnUnmounted(const QString& /*share*/, int code) {
         if (pending_->IsRecorder()) {
             pending_->ClearMount();
         } else {
-            delete pending_;
+            // A mount that existed before the dialog leaves the list with its share.
+            std::unique_ptr<QTreeWidgetItem> gone(
+                list_->takeTopLevelItem(list_->indexOfTopLevelItem(pending_)));
         }
     }
     pending_ = nullptr;
