@@ -62,6 +62,11 @@ inline constexpr TextSetting kOutputPath{"CONFIG", "PATH", ""};
 inline constexpr TextSetting kLastFolder{"CONFIG", "LAST_FOLDER", ""};
 inline constexpr TextSetting kLastAviFolder{"CONFIG", "LAST_AVI_FOLDER", ""};
 
+// The recorders' network share: the folder, user and password offered by the device search.
+inline constexpr TextSetting kShareFolder{"NETWORK", "SHARE", "admin"};
+inline constexpr TextSetting kShareUser{"NETWORK", "USER", "admin"};
+inline constexpr TextSetting kSharePassword{"NETWORK", "PASSWORD", "vetla"};
+
 inline constexpr IntSetting kTwoFrameDiffTime{"CONVERT", "TOWFRAMEDIFTIME", 300000};
 
 inline constexpr IntSetting kSavePassword{"PASSWORD", "SAVE", 1};
@@ -92,9 +97,9 @@ inline constexpr IntSetting kIntSettings[] = {kMapType,          kFixGps,
                                               kSpeedUnit,        kAutoCheck,
                                               kGpsType,          kTwoFrameDiffTime,
                                               kSavePassword,     kLanguage};
-inline constexpr TextSetting kTextSettings[] = {kMapAddress,    kLongitude,    kLatitude,
-                                                kGpsPath,       kOutputPath,   kLastFolder,
-                                                kLastAviFolder, kPasswordTable};
+inline constexpr TextSetting kTextSettings[] = {
+    kMapAddress,    kLongitude,     kLatitude,    kGpsPath,   kOutputPath,   kLastFolder,
+    kLastAviFolder, kPasswordTable, kShareFolder, kShareUser, kSharePassword};
 
 }  // namespace keys
 }  // namespace tv

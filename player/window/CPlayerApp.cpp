@@ -38,7 +38,8 @@ CPlayerApp::~CPlayerApp() {
 }
 
 void CPlayerApp::Start(const QStringList& arguments) {
-    CLangMgr languages(folders_.ProgramFolder());
+    // The language chosen in the setup, wherever it could be written.
+    CLangMgr languages(folders_.ProgramFolder(), folders_.WritableFolder());
     const QString languageFile = languages.ReadLanguage();
     CLanguage::Instance().SetFile(languageFile);
     lock_ = std::make_unique<InstanceLock>(folders_.RuntimeFolder());
@@ -64,6 +65,7 @@ void CPlayerApp::Start(const QStringList& arguments) {
     main_ = std::make_unique<CPlayerDlg>(*player_, *files_, *setting_,
                                          CPathManager(folders_.ProgramFolder()).ThemeFolder(),
                                          VersionInfo::Read(folders_.ProgramFolder()));
+    QObject::connect(main_.get(), &CPlayerDlg::restartRequested, [this] { restart_.Request(); });
     prompt_ = std::make_unique<DialogPasswordPrompt>(*setting_, main_.get());
     player_->SetPasswordPrompt(prompt_.get());
     player_->SetNoticeWindow(static_cast<quintptr>(main_->winId()));

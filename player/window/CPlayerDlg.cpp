@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include "CDlgPaneFilelist.h"
 #include "CDlgPaneNav.h"
 #include "CDlgPanePreview.h"
 #include "CDlgPaneTrackInfo.h"
@@ -18,10 +19,13 @@
 #include "FolderSearch.h"
 #include "ShortcutFilter.h"
 #include "UiText.h"
+#include "player/app/CLangMgr.h"
 #include "player/app/CSetting.h"
+#include "player/devices/CDlgDeviceSearch.h"
 #include "player/dialogs/CDlgAbout.h"
 #include "player/playback/CAVFileFactory.h"
 #include "player/playback/CAVPlayer.h"
+#include "player/setup/CDlgSystemSetup.h"
 
 namespace tv {
 
@@ -92,11 +96,8 @@ void CPlayerDlg::BuildMenu() {
     actions_[kOpen] = file->addAction(QString(), this, &CPlayerDlg::OnOpen);
     actions_[kOpen]->setShortcut(QKeySequence::Open);
     actions_[kExit] = file->addAction(QString(), this, &QWidget::close);
-    // The system setup and the network mapping come with their dialogs.
-    actions_[kSetup] = tools->addAction(QString());
-    actions_[kSetup]->setEnabled(false);
-    actions_[kMapping] = tools->addAction(QString());
-    actions_[kMapping]->setEnabled(false);
+    actions_[kSetup] = tools->addAction(QString(), this, &CPlayerDlg::OnSetup);
+    actions_[kMapping] = tools->addAction(QString(), this, &CPlayerDlg::OnDeviceSearch);
     actions_[kAbout] = help->addAction(QString(), this, &CPlayerDlg::OnAbout);
 }
 
@@ -163,6 +164,32 @@ void CPlayerDlg::setFullScreen(bool on) {
     }
     preview_->setFullScreen(on);
     LayoutPanes();
+}
+
+void CPlayerDlg::OnSetup() {
+    const ProgramFolders& folders = setting_.Folders();
+    CLangMgr languages(folders.ProgramFolder(), folders.WritableFolder());
+    CDlgSystemSetup dialog(setting_, languages, this);
+    connect(&dialog, &CDlgSystemSetup::speedUnitChanged, bottom_, &CDlgPaneTrackInfo::setSpeedUnit);
+    connect(&dialog, &CDlgSystemSetup::restartRequested, this, [this] {
+        emit restartRequested();
+        // Closed once the dialog has returned, as a posted close would.
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+    });
+    dialog.exec();
+}
+
+void CPlayerDlg::OnDeviceSearch() {
+    // Created once, hidden, and kept with its search and mounts until the window goes.
+    if (deviceSearch_ == nullptr) {
+        deviceSearch_ = new CDlgDeviceSearch(setting_, CDlgDeviceSearch::kSearchPort, this);
+        connect(deviceSearch_, &CDlgDeviceSearch::openFolder, this,
+                [this](const QString& folder) { lists_->Recordings()->SearchLocation(folder); });
+        deviceSearch_->adjustSize();
+        deviceSearch_->move(geometry().center() - deviceSearch_->rect().center());
+    }
+    deviceSearch_->show();
+    deviceSearch_->raise();
 }
 
 void CPlayerDlg::OnOpen() {

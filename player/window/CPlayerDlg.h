@@ -19,6 +19,7 @@ namespace tv {
 
 class CAVFileFactory;
 class CAVPlayer;
+class CDlgDeviceSearch;
 class CDlgPaneNav;
 class CDlgPanePreview;
 class CDlgPaneTrackInfo;
@@ -69,6 +70,8 @@ class CPlayerDlg : public QMainWindow {
     void sensorSample(const tv::SensorRecord& record, quint64 microseconds);
     // The first period of the command line's folder was searched (tests wait for it).
     void folderSearched(int files);
+    // The user agreed to restart after a change of language or map type; the window closes.
+    void restartRequested();
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -80,6 +83,8 @@ class CPlayerDlg : public QMainWindow {
     void LayoutPanes();
     void OnOpen();
     void OnAbout();
+    void OnSetup();
+    void OnDeviceSearch();
     void OnFileInfo();
     void OnGpsBlock(const GpsBlock& block, quint64 microseconds);
     void OnSensor(const SensorRecord& record, quint64 microseconds);
@@ -97,6 +102,7 @@ class CPlayerDlg : public QMainWindow {
     CDlgPaneNav* nav_;
     ShortcutFilter* shortcuts_;
     FileListRoutes* lists_ = nullptr;
+    CDlgDeviceSearch* deviceSearch_ = nullptr;
     QFutureWatcher<std::optional<FileInfo>> infoWatcher_;
     QFutureWatcher<QList<PeriodFile>> searchWatcher_;
     QString pendingFile_;
