@@ -79,8 +79,11 @@ CDlgGpsTip::CDlgGpsTip(CGpsExport* job, const QString& recording, const QString&
     connect(job_, &CGpsExport::finished, this, &CDlgGpsTip::OnFinished);
     busy_.setInterval(kBusyIntervalMs);
     connect(&busy_, &QTimer::timeout, this, &CDlgGpsTip::Tick);
+}
+
+bool CDlgGpsTip::Start() {
     busy_.start();
-    job_->Start();
+    return job_->Start();
 }
 
 int CDlgGpsTip::Progress() const {

@@ -19,7 +19,7 @@ class CDlgGpsTip : public QDialog {
   public:
     static constexpr int kBusyStep = 20;
 
-    // Takes the opened export (made a child) and starts it.
+    // Takes the opened export (made a child); Start runs it.
     CDlgGpsTip(CGpsExport* job, const QString& recording, const QString& exportPath,
                QWidget* parent);
 
@@ -27,6 +27,7 @@ class CDlgGpsTip : public QDialog {
     bool Finished() const { return finished_; }
     bool Paused() const { return paused_; }
     int Progress() const;
+    bool Start();
     // One tick of the busy bar (the timer's step, callable by tests).
     void Tick();
 

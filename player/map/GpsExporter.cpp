@@ -65,6 +65,7 @@ CDlgGpsTip* GpsExporter::Export(const QList<PeriodFile>& files, CGpsExport::Form
     auto* tip = new CDlgGpsTip(job.release(), files.front().path, path, window_);
     tips_.removeAll(nullptr);
     tips_.push_back(tip);
+    tip->Start();
     tip->show();
     if (window_ != nullptr) {
         tip->adjustSize();
