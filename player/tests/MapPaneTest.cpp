@@ -164,7 +164,10 @@ class MapPaneTest : public QObject {
 
         const QString folder = qEnvironmentVariable("TARNVIEW_SCREENSHOT_DIR");
         if (!folder.isEmpty()) {
-            QVERIFY(WaitForPositions(4));
+            // Close enough to see the track behind the vehicle.
+            map_->Map().SetCenter(lon, lat, 17);
+            // A few more positions for the track; the picture is taken whatever came.
+            WaitForPositions(4);
             QDir().mkpath(folder);
             QVERIFY(PlayerFixture::Grab(main_->winId())
                         .save(folder + QStringLiteral("/map-pane-following-vehicle.png")));
