@@ -93,7 +93,8 @@ bool CGMap::SetMapTypeHandler(MapTypeHandler handler) {
 
 void CGMap::OnMarker(intptr_t user, const wchar_t* text, int32_t event, int32_t /*id*/,
                      intptr_t /*arg*/) {
-    auto* self = reinterpret_cast<CGMap*>(user);
+    // The engine hands back the user value it was given: this map's address.
+    auto* self = reinterpret_cast<CGMap*>(user);  // NOLINT(performance-no-int-to-ptr)
     if (self == nullptr || event != MAP_EVENT_MAP_TYPE || text == nullptr || !self->onMapType_) {
         return;
     }

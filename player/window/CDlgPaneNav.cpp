@@ -55,7 +55,7 @@ void CDlgPaneNav::SetMapPage(QWidget* page) {
     QWidget* old = tabs_->widget(1);
     tabs_->removeTab(1);
     tabs_->insertTab(1, page, QString());
-    delete old;
+    old->deleteLater();
     Relabel();
 }
 
