@@ -47,13 +47,10 @@ CDlgMap::CDlgMap(CSetting& setting, QWidget* parent)
     : QWidget(parent), setting_(setting), host_(new QWidget(this)), export_(new QPushButton(this)) {
     setAccessibleName(QStringLiteral("map dialog"));
     host_->setAccessibleName(QStringLiteral("map host"));
-    // The engine draws into the host's own native window.
-    host_->setAttribute(Qt::WA_NativeWindow);
     export_->setAccessibleName(QStringLiteral("export GPS data"));
     connect(export_, &QPushButton::clicked, this, &CDlgMap::OnExportButton);
     connect(&loadTimer_, &QTimer::timeout, this, &CDlgMap::OnLoadPoll);
     Relabel();
-    OpenMap();
 }
 
 CDlgMap::~CDlgMap() {
@@ -64,6 +61,16 @@ CDlgMap::~CDlgMap() {
 void CDlgMap::Relabel() {
     // The button's text has no number in the language files.
     export_->setText(QStringLiteral("Export GPS Data"));
+}
+
+void CDlgMap::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // The engine draws into a native window of the host, and a native window turns its
+    // ancestors native too: made only when the map is first seen, not for every start.
+    if (!opened_) {
+        opened_ = true;
+        OpenMap();
+    }
 }
 
 void CDlgMap::OpenMap() {

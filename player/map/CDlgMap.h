@@ -64,6 +64,7 @@ class CDlgMap : public QWidget {
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
   private:
     void OpenMap();
@@ -79,6 +80,7 @@ class CDlgMap : public QWidget {
     QString lastTip_;
     int lastSector_ = -1;
     int shown_ = 0;
+    bool opened_ = false;
 };
 
 }  // namespace tv

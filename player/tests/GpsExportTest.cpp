@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -25,6 +26,7 @@
 #include "player/map/GpsExporter.h"
 #include "player/map/RmcRecord.h"
 #include "player/window/CDlgPaneFilelist.h"
+#include "player/window/CDlgPaneNav.h"
 #include "player/window/CDlgPanePreview.h"
 #include "player/window/CPlayerDlg.h"
 #include "player/window/FileListRoutes.h"
@@ -456,6 +458,7 @@ class GpsExportTest : public QObject {
                           false);
         QVERIFY(PlayerFixture::WaitFor([this] { return main_->Preview()->OpenChannels() == 2; }));
         QCOMPARE(main_->Preview()->PlaySet().size(), 2);
+        main_->Navigation()->Tabs()->setCurrentIndex(1);
         nextPath_ = out_.filePath(QStringLiteral("playset.kml"));
         QSignalSpy started(exporter_, &tv::GpsExporter::exportStarted);
         PickFromPopup(QString(), QStringLiteral("KML"));

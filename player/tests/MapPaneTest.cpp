@@ -135,8 +135,10 @@ class MapPaneTest : public QObject {
         QCOMPARE(tip.count(QStringLiteral(":</span>")), 5);
     }
 
-    void theMapOpensAtTheSavedCentre() {
-        QVERIFY(map_->Map().IsOpen());
+    void theMapOpensAtTheSavedCentreWhenFirstShown() {
+        QVERIFY(!map_->Map().IsOpen());
+        main_->Navigation()->Tabs()->setCurrentIndex(1);
+        QVERIFY(PlayerFixture::WaitFor([this] { return map_->Map().IsOpen(); }));
         QCOMPARE(main_->Navigation()->Tabs()->widget(1), main_->MapPane());
         QCOMPARE(main_->Navigation()->Tabs()->tabText(1), Text(4001));
         // The load poll stops once the engine reports the first view.
@@ -187,13 +189,14 @@ class MapPaneTest : public QObject {
         setting.SaveTrackTimeEnd(static_cast<int>(later + 3600));
         setting.SaveTimeShow(1);
         const QString centre = setting.Read(tv::keys::kLongitude);
-        QVERIFY(WaitForPositions(2));
+        QVERIFY(WaitForPositions(1));
         QVERIFY(!map_->Map().HasTrack());
         QVERIFY(map_->Map().HasVehicle());
         QVERIFY(setting.Read(tv::keys::kLongitude) != centre);
 
         // Back inside the window: a new track.
         setting.SaveTimeShow(0);
+        main_->openPeriod(FirstPeriod(), false);
         QVERIFY(WaitForPositions(1));
         QVERIFY(map_->Map().HasTrack());
     }
@@ -251,6 +254,8 @@ class MapPaneTest : public QObject {
         setting.SaveMapOptions(0, 1, 0);
         tv::CDlgMap map(setting, nullptr);
         map.resize(400, 300);
+        map.show();
+        QVERIFY(map.Map().IsOpen());
         QComboBox* picker = map.Host()->findChild<QComboBox*>(QStringLiteral("mapTypePicker"));
         QVERIFY(picker != nullptr);
         QSignalSpy restart(&map, &tv::CDlgMap::restartRequested);
