@@ -413,6 +413,7 @@ class SnapshotTest : public QObject {
             vehicle = PlayerFixture::WaitFor([page] { return page->VehicleShown(); }, 20000);
             const QString shots = qEnvironmentVariable("TARNVIEW_SCREENSHOT_DIR");
             if (!shots.isEmpty()) {
+                page->Notes()->SetNote(QStringLiteral("08:15:03 delivery van waits at gate 3."));
                 QTest::qWait(500);
                 QDir().mkpath(shots);
                 QGuiApplication::primaryScreen()->grabWindow(0).save(
