@@ -343,6 +343,8 @@ bool CDlgGetPicture::PrintTo(QPrinter& printer) {
 void CDlgGetPicture::OnPrint() {
     CaptureMap();
     QPrinter printer(QPrinter::HighResolution);
+    // The printed sizes (title and note fonts) are set for a 600 dpi page.
+    printer.setResolution(600);
     printer.setDocName(QStringLiteral("Print"));
     QPrintDialog dialog(&printer, notes_);
     dialog.setAccessibleName(QStringLiteral("print"));

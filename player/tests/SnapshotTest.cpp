@@ -83,9 +83,13 @@ class SnapshotTest : public QObject {
         }
         return folder;
     }
-    std::unique_ptr<tv::CDlgGetPicture> Page(int n) {
+    // The page over n made-up captures; the BMP of capture `missing` is taken away first.
+    std::unique_ptr<tv::CDlgGetPicture> Page(int n, int missing = -1) {
         QStringList captures;
         tv::SnapshotFolder folder = MadeCaptures(n, captures);
+        if (missing >= 0) {
+            QFile::remove(captures.at(missing) + QStringLiteral(".bmp"));
+        }
         tv::SnapshotScene scene;
         scene.gps.valid = 1;
         scene.gps.speedUnit = 1;
@@ -217,6 +221,40 @@ class SnapshotTest : public QObject {
         QTest::keyClick(notes, Qt::Key_Escape);
         QTRY_VERIFY(!page->isVisible());
         QCOMPARE(page->result(), static_cast<int>(QDialog::Rejected));
+    }
+
+    void missingPictureStaysBlackAndCancelledDialogsDoNothing() {
+        auto page = Page(2, 1);
+        page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+        QVERIFY(page->Box(1)->isVisible());
+        const QImage box = page->Box(1)->grab().toImage();
+        QCOMPARE(box.pixelColor(box.rect().center()), QColor(Qt::black));
+        // Choosing it keeps the picture shown large.
+        QTest::mouseClick(page->Box(1), Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(page->Selected(), 1);
+        QCOMPARE(page->Notes()->Picture()->Path(), page->Captures().at(0) + QStringLiteral(".bmp"));
+        // Its BMP cannot be saved; its JPEG can.
+        QTemporaryDir out;
+        QVERIFY(!page->SaveSelectedAs(out.filePath(QStringLiteral("x.bmp"))));
+        QVERIFY(page->SaveSelectedAs(out.filePath(QStringLiteral("x.jpg"))));
+        // Cancelled print and save dialogs: nothing written, the page stays.
+        const QString folder = page->Folder();
+        for (int number : {20503, 20509}) {
+            DialogScript script({[](QWidget* dialog) {
+                QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
+            }});
+            auto* button = PlayerFixture::Find<QPushButton>(
+                page->Notes(), tv::CLanguage::Instance().GetText(number));
+            QVERIFY(button != nullptr);
+            QTest::mouseClick(button, Qt::LeftButton);
+            QCOMPARE(script.Remaining(), size_t{0});
+            QVERIFY(page->isVisible());
+        }
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files).size(), 1);
+        QVERIFY(QFileInfo::exists(folder));
+        page->reject();
+        QVERIFY(!QFileInfo::exists(folder));
     }
 
     void noteLinesAreCut() {
