@@ -50,6 +50,8 @@ constexpr int kTextNote = 20802;
 constexpr int kTextPlay = 10014;
 constexpr int kTextBackup = 2022;
 constexpr int kTextGps = 2025;
+constexpr int kGpsKml = 2;
+constexpr int kGpsText = 4;
 constexpr int kTextRefresh = 21000;
 constexpr int kTextBrowseTitle = 11096;
 }  // namespace
@@ -367,11 +369,14 @@ void CDlgPaneFilelist::ContextMenu(const QPoint& at) {
     QMenu menu(this);
     if (index.isValid()) {
         menu.addAction(Text(kTextPlay, "Play"), this, [this, row = index.row()] { Play(row); });
-        // Conversion and the GPS export open what later work builds.
+        // Conversion opens what later work builds.
         menu.addAction(Text(kTextBackup, "Backup"))->setEnabled(false);
         QMenu* gps = menu.addMenu(Text(kTextGps, "GPS"));
-        gps->addAction(QStringLiteral("KML"))->setEnabled(false);
-        gps->addAction(QStringLiteral("TXT"))->setEnabled(false);
+        const PeriodFile file = model_->Rows()[static_cast<size_t>(index.row())].File();
+        gps->addAction(QStringLiteral("KML"), this,
+                       [this, file] { emit gpsExportRequested({file}, kGpsKml); });
+        gps->addAction(QStringLiteral("TXT"), this,
+                       [this, file] { emit gpsExportRequested({file}, kGpsText); });
     }
     menu.addAction(Text(kTextRefresh, "Refresh"), this, &CDlgPaneFilelist::Refresh);
     menu.exec(list_->viewport()->mapToGlobal(at));

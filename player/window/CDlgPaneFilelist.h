@@ -92,6 +92,8 @@ class CDlgPaneFilelist : public QWidget {
     void playSetStart(qint64 seconds);
     void seek(int seconds, int channel);
     void showMap();
+    // "KML" (2) or "TXT" (4) of the GPS menu: export the row's file.
+    void gpsExportRequested(const QList<tv::PeriodFile>& files, int format);
     void becameActive();
 
   private:

@@ -51,6 +51,14 @@ void CDlgPaneNav::Relabel() {
     }
 }
 
+void CDlgPaneNav::SetMapPage(QWidget* page) {
+    QWidget* old = tabs_->widget(1);
+    tabs_->removeTab(1);
+    tabs_->insertTab(1, page, QString());
+    delete old;
+    Relabel();
+}
+
 void CDlgPaneNav::onChannelEnded(int channel) {
     emit channelEndedForList(channel);
 }

@@ -14,6 +14,8 @@ class CDlgPaneNav : public QWidget {
     explicit CDlgPaneNav(QWidget* parent);
 
     QTabWidget* Tabs() const { return tabs_; }
+    // Puts the map pane in place of the map tab's empty page.
+    void SetMapPage(QWidget* page);
     // Relabels the tabs in the current language.
     void Relabel();
 

@@ -117,6 +117,16 @@ void CDlgPanePreview::Relabel() {
     bar_->Relabel();
 }
 
+QList<PeriodFile> CDlgPanePreview::PlaySet() const {
+    QList<PeriodFile> files;
+    for (const Slot& slot : slots_) {
+        if (!slot.path.isEmpty()) {
+            files.push_back(PeriodFile{slot.path, slot.channel, static_cast<quint8>(slot.kind)});
+        }
+    }
+    return files;
+}
+
 QString CDlgPanePreview::SlotPath(int window) const {
     return window >= 0 && window < kWindows ? slots_[static_cast<size_t>(window)].path : QString();
 }

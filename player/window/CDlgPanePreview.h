@@ -39,6 +39,8 @@ class CDlgPanePreview : public QWidget {
     int OpenChannels() const { return openCount_; }
     // The path shown in window k (empty when the window is free).
     QString SlotPath(int window) const;
+    // The open files, in window order (empty when nothing is open).
+    QList<PeriodFile> PlaySet() const;
     // Windows on screen, in order.
     QVector<int> VisibleWindows() const;
     // The base names of the last snapshot's captures (each with ".bmp" and ".jpg"), in the

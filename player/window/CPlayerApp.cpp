@@ -91,6 +91,9 @@ void CPlayerApp::Finish() {
         MAP_UnInitialize();
         mapStarted_ = false;
     }
+    if (setting_ && setting_->MapRestart()) {
+        restart_.Request();
+    }
     restart_.StartIfRequested(folders_.ExecutablePath());
 }
 

@@ -20,6 +20,9 @@
 #include "UiText.h"
 #include "player/app/CSetting.h"
 #include "player/dialogs/CDlgAbout.h"
+#include "player/map/CDlgMap.h"
+#include "player/map/CDlgPaneMap.h"
+#include "player/map/GpsExporter.h"
 #include "player/playback/CAVFileFactory.h"
 #include "player/playback/CAVPlayer.h"
 
@@ -49,6 +52,9 @@ CPlayerDlg::CPlayerDlg(CAVPlayer& player, CAVFileFactory& files, CSetting& setti
     preview_ = new CDlgPanePreview(player_, setting_, themeFolder, panes_);
     bottom_ = new CDlgPaneTrackInfo(panes_);
     nav_ = new CDlgPaneNav(panes_);
+    mapPane_ = new CDlgPaneMap(setting_, nav_);
+    nav_->SetMapPage(mapPane_);
+    gpsExport_ = new GpsExporter(setting_, this);
     panes_->installEventFilter(this);
 
     // Routes of the window messages: each pane's signal to the pane that acts on it.
@@ -59,6 +65,17 @@ CPlayerDlg::CPlayerDlg(CAVPlayer& player, CAVFileFactory& files, CSetting& setti
     connect(preview_, &CDlgPanePreview::terminalInfo, this,
             [this](const QByteArray& info) { terminalInfo_ = info; });
     connect(preview_, &CDlgPanePreview::fullScreenRequested, this, &CPlayerDlg::setFullScreen);
+    // A stopped playback reports an empty first file: the map's track goes with it.
+    connect(preview_, &CDlgPanePreview::firstFileInfo, mapPane_->Map(),
+            [this](const FileInfo& info) {
+                if (info.startUs == 0) {
+                    mapPane_->Map()->playbackClosed();
+                }
+            });
+    connect(mapPane_->Map(), &CDlgMap::exportRequested, this,
+            [this](int format) { exportGps(preview_->PlaySet(), format); });
+    connect(mapPane_->Map(), &CDlgMap::restartRequested, this, &QWidget::close,
+            Qt::QueuedConnection);
     connect(&player_, &CAVPlayer::gpsBlock, this, &CPlayerDlg::OnGpsBlock);
     connect(&player_, &CAVPlayer::sensorRecord, this, &CPlayerDlg::OnSensor);
     connect(&player_, &CAVPlayer::block28, this, &CPlayerDlg::OnBlock28);
@@ -220,6 +237,12 @@ void CPlayerDlg::OnGpsBlock(const GpsBlock& block, quint64 microseconds) {
         unitRefresh_.start();
     }
     emit vehiclePosition(block, microseconds);
+    mapPane_->Map()->showPosition(
+        block, CDlgMap::Playback{terminalInfo_, last28_, has28_, player_.GetClock()});
+}
+
+void CPlayerDlg::exportGps(const QList<PeriodFile>& files, int format) {
+    gpsExport_->Export(files, format == 4 ? CGpsExport::Format::Text : CGpsExport::Format::Kml);
 }
 
 void CPlayerDlg::OnSensor(const SensorRecord& record, quint64 microseconds) {
@@ -228,6 +251,7 @@ void CPlayerDlg::OnSensor(const SensorRecord& record, quint64 microseconds) {
 
 void CPlayerDlg::OnBlock28(const Block28& block, quint64 /*microseconds*/) {
     last28_ = block;
+    has28_ = true;
 }
 
 void CPlayerDlg::OpenAtStart(const QString& folder, const QString& file, bool play) {

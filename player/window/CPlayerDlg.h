@@ -19,11 +19,13 @@ namespace tv {
 
 class CAVFileFactory;
 class CAVPlayer;
+class CDlgPaneMap;
 class CDlgPaneNav;
 class CDlgPanePreview;
 class CDlgPaneTrackInfo;
 class CSetting;
 class FileListRoutes;
+class GpsExporter;
 class ShortcutFilter;
 
 // The main window: lays out the preview pane (upper left), the navigation pane (right) and the
@@ -42,6 +44,8 @@ class CPlayerDlg : public QMainWindow {
     CDlgPanePreview* Preview() const { return preview_; }
     CDlgPaneNav* Navigation() const { return nav_; }
     CDlgPaneTrackInfo* Bottom() const { return bottom_; }
+    CDlgPaneMap* MapPane() const { return mapPane_; }
+    GpsExporter* GpsExport() const { return gpsExport_; }
     // The file lists and the bottom pane's tabs with their routes.
     FileListRoutes* Lists() const { return lists_; }
     bool FullScreenOn() const { return fullScreen_; }
@@ -60,6 +64,8 @@ class CPlayerDlg : public QMainWindow {
     void openPeriod(const QList<PeriodFile>& files, bool add);
     void closePlayback();
     void setFullScreen(bool on);
+    // GPS export of the files (2 KML, 4 text).
+    void exportGps(const QList<tv::PeriodFile>& files, int format);
 
   signals:
     // A file opened by the menu, after its information was read (tests wait for it).
@@ -95,6 +101,8 @@ class CPlayerDlg : public QMainWindow {
     CDlgPanePreview* preview_;
     CDlgPaneTrackInfo* bottom_;
     CDlgPaneNav* nav_;
+    CDlgPaneMap* mapPane_;
+    GpsExporter* gpsExport_;
     ShortcutFilter* shortcuts_;
     FileListRoutes* lists_ = nullptr;
     QFutureWatcher<std::optional<FileInfo>> infoWatcher_;
@@ -104,6 +112,7 @@ class CPlayerDlg : public QMainWindow {
     std::array<QMenu*, 3> menus_{};
     GpsBlock lastGps_{};
     Block28 last28_{};
+    bool has28_ = false;
     QByteArray terminalInfo_;
     QElapsedTimer unitRefresh_;
     bool fullScreen_ = false;

@@ -106,6 +106,7 @@ void FileListRoutes::RouteList(CDlgPaneFilelist* list, bool recordingList) {
             [this](const PlaySet& set, bool add) { window_.openPeriod(set.files, add); });
     connect(list, &CDlgPaneFilelist::seek, this,
             [this](int seconds, int channel) { player_.Seek(channel, seconds); });
+    connect(list, &CDlgPaneFilelist::gpsExportRequested, &window_, &CPlayerDlg::exportGps);
     connect(list, &CDlgPaneFilelist::showMap, this,
             [this] { window_.Navigation()->Tabs()->setCurrentIndex(1); });
     connect(list, &CDlgPaneFilelist::becameActive, this, [this, list] {
