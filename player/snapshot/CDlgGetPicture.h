@@ -61,15 +61,15 @@ class CDlgGetPicture : public QDialog {
     // Captures the map and prints both pages; false (document aborted) when a page is refused.
     bool PrintTo(QPrinter& printer);
 
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
   public slots:
     void selectCapture(int index);
     // Recentres the map on the snapshot position.
     void recentre();
     void done(int result) override;
-
-  protected:
-    void resizeEvent(QResizeEvent* event) override;
-    void showEvent(QShowEvent* event) override;
 
   private:
     void BuildPage();
