@@ -361,30 +361,43 @@ class PreviewTest : public QObject {
         QTest::mouseDClick(preview_->View(0), Qt::LeftButton, {}, QPoint(3, 3));
     }
 
-    void snapshotWritesEveryShownChannel() {
+    void snapshotCapturesEveryShownChannel() {
         ChooseWindowCount(4);
         // The fourth channel starts three seconds into the period: wait for its pictures.
         const std::optional<tv::FileInfo> last = app_->Player().GetFileInfo(3);
         QVERIFY(last.has_value());
         QVERIFY(PlayerFixture::WaitFor(
             [&] { return app_->Player().GetClock() > last->startUs + 500000; }, 10000));
-        Key(Qt::Key_S);
-        const QStringList files = preview_->LastSnapshot();
-        QCOMPARE(files.size(), 8);
-        int bmp = 0;
-        for (const QString& file : files) {
-            QVERIFY(file.startsWith(app_->Setting().OutputFolder()));
-            QImage image(file);
-            QVERIFY2(!image.isNull(), qPrintable(file));
-            QCOMPARE(image.size(), QSize(176, 144));
-            bmp += file.endsWith(QStringLiteral(".bmp")) ? 1 : 0;
+        // The snapshot page opens over the captures; each has its BMP and JPEG while it is up.
+        QStringList seen;
+        const auto closePage = [&](QWidget* page) {
+            for (const QString& base : preview_->LastSnapshot()) {
+                for (const char* ext : {".bmp", ".jpg"}) {
+                    const QImage image(base + QLatin1String(ext));
+                    if (image.size() == QSize(176, 144)) {
+                        seen.push_back(base + QLatin1String(ext));
+                    }
+                }
+            }
+            page->close();
+        };
+        {
+            tv::test::DialogScript script({closePage});
+            Key(Qt::Key_S);
+            QCOMPARE(script.Remaining(), size_t{0});
         }
-        QCOMPARE(bmp, 4);
+        QCOMPARE(preview_->LastSnapshot().size(), 4);
+        QCOMPARE(seen.size(), 8);
         // One channel alone: only that one.
         QTest::mouseDClick(preview_->View(2), Qt::LeftButton, {}, QPoint(3, 3));
-        Key(Qt::Key_S);
-        QCOMPARE(preview_->LastSnapshot().size(), 2);
-        QVERIFY(preview_->LastSnapshot().first().contains(QStringLiteral("ch3")));
+        seen.clear();
+        {
+            tv::test::DialogScript script({closePage});
+            Key(Qt::Key_S);
+            QCOMPARE(script.Remaining(), size_t{0});
+        }
+        QCOMPARE(preview_->LastSnapshot().size(), 1);
+        QCOMPARE(seen.size(), 2);
         QTest::mouseDClick(preview_->View(2), Qt::LeftButton, {}, QPoint(3, 3));
         QTest::mouseClick(preview_->View(0), Qt::LeftButton, {}, QPoint(3, 3));
     }

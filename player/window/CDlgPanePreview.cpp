@@ -1,13 +1,9 @@
 #include "CDlgPanePreview.h"
 
 #include <QApplication>
-#include <QDateTime>
-#include <QDir>
 #include <QEvent>
-#include <QFile>
 #include <QPainter>
 #include <QPixmap>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
 
@@ -19,6 +15,9 @@
 #include "player/app/CSetting.h"
 #include "player/dialogs/CDlgMsgTip.h"
 #include "player/playback/CAVPlayer.h"
+#include "player/snapshot/CDlgGetPicture.h"
+#include "player/snapshot/SnapshotFolder.h"
+#include "player/snapshot/SnapshotScene.h"
 
 namespace tv {
 
@@ -98,6 +97,11 @@ CDlgPanePreview::CDlgPanePreview(CAVPlayer& player, CSetting& setting, const QSt
     connect(&player_, &CAVPlayer::channelEnded, this, &CDlgPanePreview::OnChannelEnded);
     connect(&player_, &CAVPlayer::playbackEnded, bar_, &CDlgPreviewCtrl::stop);
     connect(&player_, &CAVPlayer::periodOpened, this, &CDlgPanePreview::OnPeriodOpened);
+    // The vehicle at the moment of a snapshot.
+    connect(&player_, &CAVPlayer::gpsBlock, this,
+            [this](const GpsBlock& block, quint64 /*timeUs*/) { lastGps_ = block; });
+    connect(&player_, &CAVPlayer::block28, this,
+            [this](const Block28& block, quint64 /*timeUs*/) { last28_ = block; });
     connect(&player_, &CAVPlayer::pictureSizeChanging, this, [this] { player_.WindowsMoved(); });
 
     layout_ = PreviewLayout(bar_->WindowCountChoice(), 0);
@@ -496,38 +500,31 @@ void CDlgPanePreview::snapshot() {
         return;
     }
     snapshotBusy_ = true;
-    // The captures are made in a folder of our own, so that no other process can take a name.
-    QTemporaryDir scratch(QDir::tempPath() + QStringLiteral("/tarnview-snapshot-XXXXXX"));
-    QStringList kept;
-    if (scratch.isValid()) {
-        const QString stamp =
-            QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
-        const QDir output(setting_.OutputFolder());
+    // The captures live in the snapshot page's own folder, which goes with the page.
+    SnapshotFolder folder;
+    QStringList captures;
+    if (folder.IsValid()) {
         for (int window : VisibleWindows()) {
             const Slot& slot = slots_[static_cast<size_t>(window)];
             if (slot.channel < 0) {
                 continue;
             }
-            const QString name = QStringLiteral("player%1").arg(slot.channel + 1);
-            const QString base = scratch.filePath(name);
-            if (!player_.Capture(slot.channel, base)) {
-                continue;
-            }
-            // Until the snapshot dialog shows them, the pictures are kept in the output folder.
-            for (const char* ext : {".bmp", ".jpg"}) {
-                const QString target = output.filePath(QStringLiteral("snapshot-%1-ch%2%3")
-                                                           .arg(stamp)
-                                                           .arg(slot.channel + 1)
-                                                           .arg(QLatin1String(ext)));
-                if (QFile::copy(base + QLatin1String(ext), target)) {
-                    kept.push_back(target);
-                }
+            const QString base = folder.NewName(QStringLiteral("player"));
+            if (player_.Capture(slot.channel, base)) {
+                captures.push_back(base);
             }
         }
     }
-    lastSnapshot_ = kept;
+    lastSnapshot_ = captures;
+    SnapshotScene scene;
+    scene.gps = lastGps_;
+    scene.status = last28_;
+    scene.terminal = player_.GetTerminalInfo();
+    scene.playSeconds = static_cast<qint64>(player_.GetClock() / 1000000);
+    emit snapshotTaken(captures);
+    CDlgGetPicture page(std::move(folder), captures, scene, setting_, window());
+    page.exec();
     snapshotBusy_ = false;
-    emit snapshotTaken(kept);
 }
 
 }  // namespace tv

@@ -7,7 +7,9 @@
 
 #include <QList>
 
+#include "player/models/Block28.h"
 #include "player/models/FileInfo.h"
+#include "player/models/GpsBlock.h"
 #include "player/models/PeriodFile.h"
 #include "player/models/PreviewLayout.h"
 
@@ -41,7 +43,8 @@ class CDlgPanePreview : public QWidget {
     QList<PeriodFile> PlaySet() const;
     // Windows on screen, in order.
     QVector<int> VisibleWindows() const;
-    // The last snapshot's files (BMP and JPEG per channel), kept in the output folder.
+    // The base names of the last snapshot's captures (each with ".bmp" and ".jpg"), in the
+    // snapshot page's own folder: they are gone once the page has closed.
     QStringList LastSnapshot() const { return lastSnapshot_; }
     int PipWindow() const { return pipWindow_; }
     void Relabel();
@@ -122,6 +125,8 @@ class CDlgPanePreview : public QWidget {
     bool snapshotBusy_ = false;
     bool fullScreen_ = false;
     QStringList lastSnapshot_;
+    GpsBlock lastGps_{};
+    Block28 last28_{};
 };
 
 }  // namespace tv
