@@ -367,8 +367,10 @@ void CDlgPaneFilelist::ContextMenu(const QPoint& at) {
     QMenu menu(this);
     if (index.isValid()) {
         menu.addAction(Text(kTextPlay, "Play"), this, [this, row = index.row()] { Play(row); });
-        // Conversion and the GPS export open what later work builds.
-        menu.addAction(Text(kTextBackup, "Backup"))->setEnabled(false);
+        // The GPS export opens what later work builds.
+        menu.addAction(Text(kTextBackup, "Backup"), this, [this, row = index.row()] {
+            emit backup(model_->Rows()[static_cast<size_t>(row)].recording);
+        });
         QMenu* gps = menu.addMenu(Text(kTextGps, "GPS"));
         gps->addAction(QStringLiteral("KML"))->setEnabled(false);
         gps->addAction(QStringLiteral("TXT"))->setEnabled(false);

@@ -93,6 +93,8 @@ class CDlgPaneFilelist : public QWidget {
     void seek(int seconds, int channel);
     void showMap();
     void becameActive();
+    // Backup of a row: its period goes to the conversion dialog.
+    void backup(const tv::RecordingPtr& recording);
 
   private:
     void BuildControls();

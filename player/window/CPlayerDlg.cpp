@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include "CDlgPaneFilelist.h"
 #include "CDlgPaneNav.h"
 #include "CDlgPanePreview.h"
 #include "CDlgPaneTrackInfo.h"
@@ -19,6 +20,7 @@
 #include "ShortcutFilter.h"
 #include "UiText.h"
 #include "player/app/CSetting.h"
+#include "player/convert/CDlgConvert.h"
 #include "player/dialogs/CDlgAbout.h"
 #include "player/playback/CAVFileFactory.h"
 #include "player/playback/CAVPlayer.h"
@@ -68,6 +70,13 @@ CPlayerDlg::CPlayerDlg(CAVPlayer& player, CAVFileFactory& files, CSetting& setti
             &CPlayerDlg::OnFolderSearched);
 
     lists_ = new FileListRoutes(*this, player_, setting_, themeFolder);
+    convert_ = new CDlgConvert(files_, setting_, this);
+    for (CDlgPaneFilelist* list : {lists_->Recordings(), lists_->Converted()}) {
+        connect(list, &CDlgPaneFilelist::backup, this, [this](const RecordingPtr& recording) {
+            convert_->Present();
+            convert_->LoadRecord(*recording);
+        });
+    }
 
     shortcuts_ = new ShortcutFilter(this, preview_->Bar());
     qApp->installEventFilter(shortcuts_);
@@ -111,6 +120,7 @@ void CPlayerDlg::Relabel() {
     nav_->Relabel();
     preview_->Relabel();
     lists_->Relabel();
+    convert_->Relabel();
 }
 
 bool CPlayerDlg::eventFilter(QObject* watched, QEvent* event) {

@@ -19,6 +19,7 @@ namespace tv {
 
 class CAVFileFactory;
 class CAVPlayer;
+class CDlgConvert;
 class CDlgPaneNav;
 class CDlgPanePreview;
 class CDlgPaneTrackInfo;
@@ -44,6 +45,7 @@ class CPlayerDlg : public QMainWindow {
     CDlgPaneTrackInfo* Bottom() const { return bottom_; }
     // The file lists and the bottom pane's tabs with their routes.
     FileListRoutes* Lists() const { return lists_; }
+    CDlgConvert* Convert() const { return convert_; }
     bool FullScreenOn() const { return fullScreen_; }
     // The terminal information of the open recording (100 bytes; empty before the first open).
     const QByteArray& TerminalInfo() const { return terminalInfo_; }
@@ -97,6 +99,7 @@ class CPlayerDlg : public QMainWindow {
     CDlgPaneNav* nav_;
     ShortcutFilter* shortcuts_;
     FileListRoutes* lists_ = nullptr;
+    CDlgConvert* convert_ = nullptr;
     QFutureWatcher<std::optional<FileInfo>> infoWatcher_;
     QFutureWatcher<QList<PeriodFile>> searchWatcher_;
     QString pendingFile_;
