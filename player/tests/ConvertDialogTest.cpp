@@ -33,6 +33,7 @@
 #include "player/app/CSetting.h"
 #include "player/convert/CDlgConvert.h"
 #include "player/window/CDlgPaneFilelist.h"
+#include "player/window/CDlgPanePreview.h"
 #include "player/window/CPlayerDlg.h"
 #include "player/window/FileListRoutes.h"
 
@@ -453,6 +454,35 @@ class ConvertDialogTest : public QObject {
         QVERIFY(!dialog_->isVisible());
         QVERIFY(!dialog_->Converting());
         QVERIFY(QApplication::activeModalWidget() == nullptr);
+    }
+
+    void backupOfThePlayingRecordingTakesItsFiles() {
+        QList<tv::PeriodFile> files;
+        int channel = 0;
+        for (const QString& path : PlayerFixture::FirstPeriod()) {
+            files.push_back(tv::PeriodFile{path, channel++, 0});
+        }
+        main_->openPeriod(files, false);
+        QVERIFY(PlayerFixture::WaitFor([this] { return main_->Preview()->OpenChannels() == 4; }));
+        CheckOnly({1});
+        main_->backupPlaying();
+        QVERIFY(dialog_->isVisible());
+        QCOMPARE(Files()->rowCount(), 4);
+        for (int row = 0; row < 4; ++row) {
+            QCOMPARE(Files()->item(row, 0)->checkState(), Qt::Checked);
+            QCOMPARE(Files()->item(row, 2)->text(), PlayerFixture::FirstPeriod()[row]);
+        }
+        QVERIFY(Control<QLineEdit>("file time")
+                    ->text()
+                    .startsWith(QStringLiteral("2026-03-14 08:15:00 - 08:15:1")));
+        // The third camera alone, from its own file's times.
+        CheckOnly({2});
+        SetRange(3, 6);
+        TipAnswers answers({true});
+        QVERIFY(ConvertToEnd(answers));
+        QCOMPARE(OutputFiles(), QStringList{QStringLiteral("3_20260314-081503_1025h.avi")});
+        ReadBack(dialog_->OutputPath(), QStringLiteral("h264"), 0);
+        main_->closePlayback();
     }
 };
 

@@ -117,6 +117,16 @@ QString CDlgPanePreview::SlotPath(int window) const {
     return window >= 0 && window < kWindows ? slots_[static_cast<size_t>(window)].path : QString();
 }
 
+QList<PeriodFile> CDlgPanePreview::PlayingFiles() const {
+    QList<PeriodFile> files;
+    for (const Slot& slot : slots_) {
+        if (slot.channel >= 0) {
+            files.push_back(PeriodFile{slot.path, slot.channel, static_cast<quint8>(slot.kind)});
+        }
+    }
+    return files;
+}
+
 QVector<int> CDlgPanePreview::VisibleWindows() const {
     QVector<int> windows;
     for (const PreviewLayout::Placement& p : layout_.Place(QRect(0, 0, 900, 900))) {

@@ -37,6 +37,8 @@ class CDlgPanePreview : public QWidget {
     int OpenChannels() const { return openCount_; }
     // The path shown in window k (empty when the window is free).
     QString SlotPath(int window) const;
+    // The files that play, by channel (what Backup converts).
+    QList<PeriodFile> PlayingFiles() const;
     // Windows on screen, in order.
     QVector<int> VisibleWindows() const;
     // The last snapshot's files (BMP and JPEG per channel), kept in the output folder.

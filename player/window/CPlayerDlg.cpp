@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
 
 #include "CDlgPaneFilelist.h"
 #include "CDlgPaneNav.h"
@@ -107,6 +108,23 @@ void CPlayerDlg::BuildMenu() {
     actions_[kMapping] = tools->addAction(QString());
     actions_[kMapping]->setEnabled(false);
     actions_[kAbout] = help->addAction(QString(), this, &CPlayerDlg::OnAbout);
+}
+
+void CPlayerDlg::backupPlaying() {
+    std::vector<CDlgConvert::SourceFile> files;
+    qint64 recordStart = 0;
+    for (const PeriodFile& file : preview_->PlayingFiles()) {
+        const std::optional<FileInfo> info = player_.GetFileInfo(file.channel);
+        if (!info) {
+            continue;
+        }
+        const qint64 start = info->start.toSecsSinceEpoch();
+        recordStart = files.empty() ? start : std::min(recordStart, start);
+        files.push_back(CDlgConvert::SourceFile{
+            file, start * 1000000, start * 1000000 + static_cast<qint64>(info->lengthMs) * 1000});
+    }
+    convert_->Present();
+    convert_->LoadFiles(files, recordStart);
 }
 
 void CPlayerDlg::Relabel() {

@@ -62,6 +62,8 @@ class CPlayerDlg : public QMainWindow {
     void openPeriod(const QList<PeriodFile>& files, bool add);
     void closePlayback();
     void setFullScreen(bool on);
+    // Backup of the playing recording: the conversion dialog with the files that play.
+    void backupPlaying();
 
   signals:
     // A file opened by the menu, after its information was read (tests wait for it).
