@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -21,6 +22,7 @@
 #include <QTableWidget>
 #include <QTextEdit>
 #include <QTimer>
+#include <QUrl>
 
 #include <cerrno>
 #include <cstring>
@@ -74,6 +76,15 @@ class TipAnswers : public QObject {
     QStringList messages_;
     QWidget* last_ = nullptr;
     QTimer timer_;
+};
+
+// Takes the folders the dialog asks the desktop to show, instead of a file manager.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+  public:
+    QList<QUrl> urls;
+  public slots:
+    void open(const QUrl& url) { urls.push_back(url); }
 };
 
 // What a program printed and how it ended.
@@ -454,6 +465,23 @@ class ConvertDialogTest : public QObject {
         QVERIFY(!dialog_->isVisible());
         QVERIFY(!dialog_->Converting());
         QVERIFY(QApplication::activeModalWidget() == nullptr);
+    }
+
+    void theOpenButtonsShowFoldersNeverRunAFile() {
+        UrlCatcher catcher;
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+        Control<QLineEdit>("target file")->clear();
+        QTest::mouseClick(Control<QPushButton>("open target folder"), Qt::LeftButton);
+        QCOMPARE(catcher.urls.size(), 0);
+        QTest::mouseClick(Control<QPushButton>("open output folder"), Qt::LeftButton);
+        Control<QLineEdit>("target file")->setText(output_ + QStringLiteral("a.avi"));
+        QTest::mouseClick(Control<QPushButton>("open target folder"), Qt::LeftButton);
+        emit Files()->cellDoubleClicked(1, 2);
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+        const QString day = QFileInfo(PlayerFixture::FirstPeriod()[1]).absolutePath();
+        QCOMPARE(catcher.urls, (QList<QUrl>{QUrl::fromLocalFile(output_),
+                                            QUrl::fromLocalFile(QDir(output_).absolutePath()),
+                                            QUrl::fromLocalFile(day)}));
     }
 
     void backupOfThePlayingRecordingTakesItsFiles() {
