@@ -433,7 +433,7 @@ QString CDlgConvert::ChooseOutput(const QList<PeriodFile>& files, qint64 fromSec
                           AtSeconds(fromSeconds).time(), later);
     const auto exists = [](const QString& path) { return QFileInfo::exists(path); };
     const bool reencode = reencode_->isChecked();
-    const QString path = name.Path(setting_.OutputFolder(), reencode, exists);
+    QString path = name.Path(setting_.OutputFolder(), reencode, exists);
     if (reencode) {
         return path;
     }

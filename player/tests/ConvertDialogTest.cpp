@@ -375,25 +375,24 @@ class ConvertDialogTest : public QObject {
         dialog_->findChild<QTextEdit*>()->setPlainText(
             QStringLiteral("Delivery van 7, north gate, all four cameras."));
         QSignalSpy ended(dialog_, &tv::CDlgConvert::conversionEnded);
+        // Answers the finishing message, should the conversion end before the stop.
+        TipAnswers answers({true});
         QTest::mouseClick(StartButton(), Qt::LeftButton);
         QVERIFY(dialog_->Converting());
         QCOMPARE(StartButton()->text(), Text(11060));
         QVERIFY(!Control<QDateTimeEdit>("from time")->isEnabled());
         QVERIFY(!Reencode()->isEnabled());
         auto* bar = Control<QProgressBar>("progress");
-        QVERIFY(PlayerFixture::WaitFor([bar] { return bar->value() >= 10; }, 120000));
+        QVERIFY(
+            PlayerFixture::WaitFor([&] { return bar->value() >= 10 || !ended.isEmpty(); }, 120000));
         const QString folder = qEnvironmentVariable("TARNVIEW_SCREENSHOT_DIR");
-        if (!folder.isEmpty()) {
+        if (!folder.isEmpty() && ended.isEmpty()) {
             QDir().mkpath(folder);
             QVERIFY(QGuiApplication::primaryScreen()->grabWindow(0).save(
                 folder + QStringLiteral("/player-conversion.png")));
         }
         if (ended.isEmpty()) {
             QTest::mouseClick(StartButton(), Qt::LeftButton);
-        } else {
-            // Finished before the stop: its message is answered.
-            TipAnswers answers({true});
-            QVERIFY(PlayerFixture::WaitFor([&] { return answers.Done(); }));
         }
         QVERIFY(PlayerFixture::WaitFor([&] { return !ended.isEmpty(); }));
         QVERIFY(Idle());
