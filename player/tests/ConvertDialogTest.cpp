@@ -422,6 +422,22 @@ class ConvertDialogTest : public QObject {
         QCOMPARE(Control<QLineEdit>("target file")->text().contains(blocked), false);
     }
 
+    void aCopyOverItsOwnSourceIsRefused() {
+        // The output folder is the recordings' own day folder: the copy would be the source.
+        tv::CSetting& setting = app_->Setting();
+        setting.SaveOutputFolder(QFileInfo(PlayerFixture::FirstPeriod()[0]).absolutePath());
+        CheckOnly({0});
+        SetRange(0, 3);
+        const QDateTime before = QFileInfo(PlayerFixture::FirstPeriod()[0]).lastModified();
+        TipAnswers answers({true});
+        QTest::mouseClick(StartButton(), Qt::LeftButton);
+        QVERIFY(PlayerFixture::WaitFor([&] { return answers.Done(); }));
+        setting.SaveOutputFolder(output_);
+        QCOMPARE(answers.Messages(), QStringList{Text(20900)});
+        QVERIFY(Idle());
+        QCOMPARE(QFileInfo(PlayerFixture::FirstPeriod()[0]).lastModified(), before);
+    }
+
     void aWriteThatFailsMidwayStopsAndSaysWhy() {
         CheckOnly({0});
         SetRange(0, 12);
