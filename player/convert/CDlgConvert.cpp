@@ -425,7 +425,8 @@ void CDlgConvert::Start() {
     }
     target_->setText(output);
     SetRunning(true);
-    QMetaObject::invokeMethod(this, &CDlgConvert::SaveNote, Qt::QueuedConnection);
+    // Before any progress is taken: a conversion that fails at once takes its note along.
+    SaveNote();
 }
 
 QString CDlgConvert::ChooseOutput(const QList<PeriodFile>& files, qint64 fromSeconds, bool later) {
