@@ -4,6 +4,7 @@
 
 #include "avplay.h"
 #include "player/app/CSetting.h"
+#include "player/playback/BesideGui.h"
 #include "player/playback/CAVFileFactory.h"
 #include "player/playback/FileRecordList.h"
 #include "player/playback/PasswordList.h"
@@ -45,10 +46,13 @@ int CAVConvertor::Open(const QList<PeriodFile>& files, bool mosaic, int audioInd
     const auto attempt = [&](const char* password, int count) {
         PasswordList passwords(password, count);
         AVPLAY_CONVERT handle = nullptr;
-        const int result =
-            AVPLAY_OpenConvert(factory_.PluginName(), list.records.data(), list.channels.data(),
-                               list.Count(), mosaic ? 1 : 0, audioIndex, passwords.Entries(),
-                               passwords.Count(), widths.data(), heights.data(), &handle);
+        // The open reads every file: the window keeps painting meanwhile.
+        const int result = BesideGui([&] {
+            return AVPLAY_OpenConvert(factory_.PluginName(), list.records.data(),
+                                      list.channels.data(), list.Count(), mosaic ? 1 : 0,
+                                      audioIndex, passwords.Entries(), passwords.Count(),
+                                      widths.data(), heights.data(), &handle);
+        });
         if (result == 0) {
             job_ = std::make_unique<ConvertJob>();
             job_->handle = handle;
@@ -78,10 +82,8 @@ bool CAVConvertor::Start(int startMs, int endMs, const QString& outputPath, int 
     return AVPLAY_StartConvert(job_->handle, startMs, endMs, path.constData(), flag) == 0;
 }
 
-void CAVConvertor::Stop() {
-    if (IsOpen()) {
-        AVPLAY_StopConvert(job_->handle);
-    }
+bool CAVConvertor::Stop() {
+    return !IsOpen() || AVPLAY_StopConvert(job_->handle) == 0;
 }
 
 void CAVConvertor::Close() {
@@ -91,6 +93,14 @@ void CAVConvertor::Close() {
 
 bool CAVConvertor::IsOpen() const {
     return job_ != nullptr;
+}
+
+int CAVConvertor::LastError() const {
+    int32_t error = 0;
+    if (IsOpen()) {
+        AVPLAY_GetConvertError(job_->handle, &error);
+    }
+    return error;
 }
 
 void CAVConvertor::OnProgress(int state, int milliseconds, void* user) {

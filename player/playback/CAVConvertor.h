@@ -36,9 +36,12 @@ class CAVConvertor : public QObject {
     int Open(const QList<PeriodFile>& files, bool mosaic, int audioIndex,
              QList<QSize>* sizes = nullptr);
     bool Start(int startMs, int endMs, const QString& outputPath, int flag);
-    void Stop();
+    // False when the output could not be completed (the write failed).
+    bool Stop();
     void Close();
     bool IsOpen() const;
+    // The system's error number of the failed write or creation of the output, 0 when none.
+    int LastError() const;
 
   signals:
     void progress(int state, int milliseconds);

@@ -369,8 +369,9 @@ void CDlgPaneFilelist::ContextMenu(const QPoint& at) {
     QMenu menu(this);
     if (index.isValid()) {
         menu.addAction(Text(kTextPlay, "Play"), this, [this, row = index.row()] { Play(row); });
-        // Conversion opens what later work builds.
-        menu.addAction(Text(kTextBackup, "Backup"))->setEnabled(false);
+        menu.addAction(Text(kTextBackup, "Backup"), this, [this, row = index.row()] {
+            emit backup(model_->Rows()[static_cast<size_t>(row)].recording);
+        });
         QMenu* gps = menu.addMenu(Text(kTextGps, "GPS"));
         const PeriodFile file = model_->Rows()[static_cast<size_t>(index.row())].File();
         gps->addAction(QStringLiteral("KML"), this,

@@ -95,6 +95,8 @@ class CDlgPaneFilelist : public QWidget {
     // "KML" (2) or "TXT" (4) of the GPS menu: export the row's file.
     void gpsExportRequested(const QList<tv::PeriodFile>& files, int format);
     void becameActive();
+    // Backup of a row: its period goes to the conversion dialog.
+    void backup(const tv::RecordingPtr& recording);
 
   private:
     void BuildControls();

@@ -39,7 +39,8 @@ class CDlgPanePreview : public QWidget {
     int OpenChannels() const { return openCount_; }
     // The path shown in window k (empty when the window is free).
     QString SlotPath(int window) const;
-    // The open files, in window order (empty when nothing is open).
+    // The open files, in window order (empty when nothing is open): what Backup converts and
+    // the map's export writes.
     QList<PeriodFile> PlaySet() const;
     // Windows on screen, in order.
     QVector<int> VisibleWindows() const;

@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
 
 #include "CDlgPaneFilelist.h"
 #include "CDlgPaneNav.h"
@@ -22,6 +23,7 @@
 #include "player/app/CLangMgr.h"
 #include "player/app/CSetting.h"
 #include "player/devices/CDlgDeviceSearch.h"
+#include "player/convert/CDlgConvert.h"
 #include "player/dialogs/CDlgAbout.h"
 #include "player/map/CDlgMap.h"
 #include "player/map/CDlgPaneMap.h"
@@ -89,6 +91,13 @@ CPlayerDlg::CPlayerDlg(CAVPlayer& player, CAVFileFactory& files, CSetting& setti
             &CPlayerDlg::OnFolderSearched);
 
     lists_ = new FileListRoutes(*this, player_, setting_, themeFolder);
+    convert_ = new CDlgConvert(files_, setting_, this);
+    for (CDlgPaneFilelist* list : {lists_->Recordings(), lists_->Converted()}) {
+        connect(list, &CDlgPaneFilelist::backup, this, [this](const RecordingPtr& recording) {
+            convert_->Present();
+            convert_->LoadRecord(*recording);
+        });
+    }
 
     shortcuts_ = new ShortcutFilter(this, preview_->Bar());
     qApp->installEventFilter(shortcuts_);
@@ -118,6 +127,23 @@ void CPlayerDlg::BuildMenu() {
     actions_[kAbout] = help->addAction(QString(), this, &CPlayerDlg::OnAbout);
 }
 
+void CPlayerDlg::backupPlaying() {
+    std::vector<CDlgConvert::SourceFile> files;
+    qint64 recordStart = 0;
+    for (const PeriodFile& file : preview_->PlaySet()) {
+        const std::optional<FileInfo> info = player_.GetFileInfo(file.channel);
+        if (!info) {
+            continue;
+        }
+        const qint64 start = info->start.toSecsSinceEpoch();
+        recordStart = files.empty() ? start : std::min(recordStart, start);
+        files.push_back(CDlgConvert::SourceFile{
+            file, start * 1000000, start * 1000000 + static_cast<qint64>(info->lengthMs) * 1000});
+    }
+    convert_->Present();
+    convert_->LoadFiles(files, recordStart);
+}
+
 void CPlayerDlg::Relabel() {
     setWindowTitle(UiText(kTextCaption));
     for (int i = 0; i < 3; ++i) {
@@ -129,6 +155,7 @@ void CPlayerDlg::Relabel() {
     nav_->Relabel();
     preview_->Relabel();
     lists_->Relabel();
+    convert_->Relabel();
 }
 
 bool CPlayerDlg::eventFilter(QObject* watched, QEvent* event) {

@@ -21,6 +21,7 @@ class CAVFileFactory;
 class CAVPlayer;
 class CDlgDeviceSearch;
 class CDlgPaneMap;
+class CDlgConvert;
 class CDlgPaneNav;
 class CDlgPanePreview;
 class CDlgPaneTrackInfo;
@@ -49,6 +50,7 @@ class CPlayerDlg : public QMainWindow {
     GpsExporter* GpsExport() const { return gpsExport_; }
     // The file lists and the bottom pane's tabs with their routes.
     FileListRoutes* Lists() const { return lists_; }
+    CDlgConvert* Convert() const { return convert_; }
     bool FullScreenOn() const { return fullScreen_; }
     // The terminal information of the open recording (100 bytes; empty before the first open).
     const QByteArray& TerminalInfo() const { return terminalInfo_; }
@@ -67,6 +69,8 @@ class CPlayerDlg : public QMainWindow {
     void setFullScreen(bool on);
     // GPS export of the files (2 KML, 4 text).
     void exportGps(const QList<tv::PeriodFile>& files, int format);
+    // Backup of the playing recording: the conversion dialog with the files that play.
+    void backupPlaying();
 
   signals:
     // A file opened by the menu, after its information was read (tests wait for it).
@@ -111,6 +115,7 @@ class CPlayerDlg : public QMainWindow {
     ShortcutFilter* shortcuts_;
     FileListRoutes* lists_ = nullptr;
     CDlgDeviceSearch* deviceSearch_ = nullptr;
+    CDlgConvert* convert_ = nullptr;
     QFutureWatcher<std::optional<FileInfo>> infoWatcher_;
     QFutureWatcher<QList<PeriodFile>> searchWatcher_;
     QString pendingFile_;
