@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "display/BmpWriter.h"
+#include "common/BmpFile.h"
 
 namespace tv {
 
@@ -48,7 +48,7 @@ int BaseDisplayer::SaveSnapshot(const char* file, const uint8_t* y, int yStride,
     }
     std::vector<uint8_t> rgb(luma * 3);
     yuv2rgb_.Convert(rgb.data(), sy, w, su, w / 2, sv, w / 2, w, h);
-    return BmpWriter::Write(file, rgb.data(), w, h) ? AVSHOW_OK : AVSHOW_ERR_DEVICE;
+    return BmpFile::Write(file, rgb.data(), w, h) ? AVSHOW_OK : AVSHOW_ERR_DEVICE;
 }
 
 int BaseDisplayer::SaveSnapshotBuffer(const char* file, const uint8_t* buffer) {

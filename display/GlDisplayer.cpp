@@ -250,7 +250,7 @@ int GlDisplayer::DrawPlanes(const uint8_t* y, int yStride, const uint8_t* u, int
         }
     }
 
-    const YuvView src{y, u, v, yStride, uStride, vStride, width_, height_};
+    const YuvView src{y, u, v, width_, height_, yStride, uStride, vStride};
     const int cw = width_ / 2;
     const int ch = height_ / 2;
     if (PlaneComposer::IsPlain(geometry_, mirror_)) {
