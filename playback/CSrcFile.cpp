@@ -47,7 +47,7 @@ int CSrcFile::Open(const CAVFileMgr& manager, const char* plugin, FileRecord* fi
             decoder_ = std::make_unique<CVDECH264>(nullptr);
             decoder_->Init(0);
         } catch (const std::bad_alloc&) {
-            TV_LOG(1, "CSrcFile::Open --- no memory for the decoder");
+            TV_LOG(4, "CSrcFile::Open: no memory for the decoder");
             decoder_.reset();
             return 1;
         }

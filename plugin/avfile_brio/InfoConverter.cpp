@@ -57,7 +57,7 @@ uint32_t InfoConverter::Convert(const uint8_t* payload, size_t length, InfoFrame
     Fields fields{};
     bool parsed = payload != nullptr && Parse(payload, length, fields);
     if (parsed) {
-        DebugPrint("%s", fields[RmcSentence::kLatitude].c_str());
+        DebugPrint("InfoConverter::Convert: latitude %s", fields[RmcSentence::kLatitude].c_str());
     }
     double knots = 0.0;
     double latitude = 0.0;
