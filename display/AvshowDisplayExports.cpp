@@ -9,6 +9,7 @@
 #include "display/GlDisplayer.h"
 #include "display/LibraryState.h"
 #include "display/Rgb13Converter.h"
+#include "display/XImageDisplayer.h"
 
 using tv::DisplayPort;
 using tv::LibraryState;
@@ -26,40 +27,19 @@ int32_t NoThrow(int32_t failure, Op op) {
     }
 }
 
-DisplayPort* Port(AVSHOW_HANDLE handle) {
+tv::IDisplayerF* Displayer(AVSHOW_HANDLE handle) {
     auto* port = static_cast<DisplayPort*>(handle);
-    if (port == nullptr) {
-        return nullptr;
-    }
-    if (port->kind == DisplayPort::kAccelerated ? !port->accelerated : !port->software) {
-        return nullptr;
-    }
-    return port;
+    return port == nullptr ? nullptr : port->displayer.get();
 }
 
-// Runs op on an accelerated port; other kinds answer otherKind without doing anything.
+// Runs op on the port's displayer; 1 for a handle without one.
 template <typename Op>
-int32_t OnAccelerated(AVSHOW_HANDLE handle, int32_t otherKind, Op op) {
-    DisplayPort* port = Port(handle);
-    if (port == nullptr) {
+int32_t OnPort(AVSHOW_HANDLE handle, Op op) {
+    tv::IDisplayerF* displayer = Displayer(handle);
+    if (displayer == nullptr) {
         return 1;
     }
-    if (port->kind != DisplayPort::kAccelerated) {
-        return otherKind;
-    }
-    return op(*port->accelerated);
-}
-
-template <typename Op>
-int32_t OnSoftware(AVSHOW_HANDLE handle, int32_t otherKind, Op op) {
-    DisplayPort* port = Port(handle);
-    if (port == nullptr) {
-        return 1;
-    }
-    if (port->kind != DisplayPort::kSoftware) {
-        return otherKind;
-    }
-    return op(*port->software);
+    return op(*displayer);
 }
 
 }  // namespace
@@ -105,11 +85,9 @@ TV_API int32_t AVSHOW_DWOpenDraw(AVSHOW_HANDLE* out) {
     try {
         if (LibraryState::AcceleratedUnusable() != 0 || LibraryState::SoftwareForced() != 0 ||
             LibraryState::EnvironmentForcesSoftware()) {
-            port->kind = DisplayPort::kSoftware;
-            port->software = std::make_unique<tv::XImageDisplayer>();
+            port->displayer = std::make_unique<tv::XImageDisplayer>();
         } else {
-            port->kind = DisplayPort::kAccelerated;
-            port->accelerated = std::make_unique<tv::GlDisplayer>();
+            port->displayer = std::make_unique<tv::GlDisplayer>();
         }
     } catch (const std::bad_alloc&) {
         return 1;
@@ -119,40 +97,30 @@ TV_API int32_t AVSHOW_DWOpenDraw(AVSHOW_HANDLE* out) {
 }
 
 TV_API int32_t AVSHOW_DWCloseDraw(AVSHOW_HANDLE handle) {
-    DisplayPort* port = Port(handle);
-    if (port == nullptr) {
+    if (Displayer(handle) == nullptr) {
         return 1;
     }
-    if (port->accelerated) {
-        port->accelerated->Release();
-    }
-    std::unique_ptr<DisplayPort> owned(port);
+    std::unique_ptr<DisplayPort> owned(static_cast<DisplayPort*>(handle));
     return 0;
 }
 
 TV_API int32_t AVSHOW_DWSetHwnd(AVSHOW_HANDLE handle, HWND window) {
-    DisplayPort* port = Port(handle);
-    if (port == nullptr) {
-        return 1;
-    }
-    if (port->kind == DisplayPort::kAccelerated) {
-        port->accelerated->SetWindow(window);
-    } else {
-        port->software->SetHwnd(window);
-    }
-    return 0;
+    return OnPort(handle, [&](tv::IDisplayerF& d) {
+        d.SetWindow(window);
+        return 0;
+    });
 }
 
 TV_API int32_t AVSHOW_DWSetHwndEx(AVSHOW_HANDLE handle, HWND window, const RECT* rect,
                                   int32_t enable) {
-    return OnSoftware(handle, 0, [&](tv::XImageDisplayer& d) {
-        d.SetHwndEx(window, rect, enable);
+    return OnPort(handle, [&](tv::IDisplayerF& d) {
+        d.SetWindowEx(window, rect, enable);
         return 0;
     });
 }
 
 TV_API int32_t AVSHOW_DWSetIndex(AVSHOW_HANDLE handle, int32_t index) {
-    return OnSoftware(handle, 0, [&](tv::XImageDisplayer& d) {
+    return OnPort(handle, [&](tv::IDisplayerF& d) {
         d.SetIndex(index);
         return 0;
     });
@@ -160,14 +128,14 @@ TV_API int32_t AVSHOW_DWSetIndex(AVSHOW_HANDLE handle, int32_t index) {
 
 TV_API int32_t AVSHOW_DWSetDisplayCB(AVSHOW_HANDLE handle, void* user,
                                      AVSHOW_DisplayCallback callback) {
-    return OnSoftware(handle, 0, [&](tv::XImageDisplayer& d) {
+    return OnPort(handle, [&](tv::IDisplayerF& d) {
         d.SetDisplayCallback(user, callback);
         return 0;
     });
 }
 
 TV_API int32_t AVSHOW_DWSetDecCB(AVSHOW_HANDLE handle, void* user, AVSHOW_DecodeCallback callback) {
-    return OnSoftware(handle, 0, [&](tv::XImageDisplayer& d) {
+    return OnPort(handle, [&](tv::IDisplayerF& d) {
         d.SetDecodeCallback(user, callback);
         return 0;
     });
@@ -175,30 +143,22 @@ TV_API int32_t AVSHOW_DWSetDecCB(AVSHOW_HANDLE handle, void* user, AVSHOW_Decode
 
 TV_API int32_t AVSHOW_DWInitDraw(AVSHOW_HANDLE handle, int32_t width, int32_t height,
                                  int32_t gdiOnly) {
-    DisplayPort* port = Port(handle);
-    if (port == nullptr) {
-        return 1;
-    }
-    // Failures show at the next draw, not here.
-    NoThrow(0, [&] {
-        if (port->kind == DisplayPort::kAccelerated) {
-            auto* base = static_cast<tv::BaseDisplayer*>(port->accelerated.get());
-            return port->accelerated->Initialise(base->Window(), width, height);
-        }
-        return port->software->Init(width, height, gdiOnly);
+    return OnPort(handle, [&](tv::IDisplayerF& d) {
+        // Failures show at the next draw, not here.
+        NoThrow(0, [&] { return d.Init(width, height, gdiOnly); });
+        return 0;
     });
-    return 0;
 }
 
 TV_API int32_t AVSHOW_DWFreeDraw(AVSHOW_HANDLE handle) {
-    return OnSoftware(handle, 0, [](tv::XImageDisplayer& d) {
+    return OnPort(handle, [](tv::IDisplayerF& d) {
         d.Free();
         return 0;
     });
 }
 
 TV_API int32_t AVSHOW_DWAdjustedWnd(AVSHOW_HANDLE handle) {
-    return OnSoftware(handle, 0, [](tv::XImageDisplayer& d) {
+    return OnPort(handle, [](tv::IDisplayerF& d) {
         d.AdjustedWnd();
         return 0;
     });
@@ -208,107 +168,68 @@ TV_API int32_t AVSHOW_DWDrawYUV420(AVSHOW_HANDLE handle, const uint8_t* y, int32
                                    const uint8_t* u, const uint8_t* v, int32_t uvStride,
                                    int32_t reserved, int32_t frameA, int32_t frameB) {
     (void)reserved;
-    DisplayPort* port = Port(handle);
-    if (port == nullptr) {
-        return 1;
-    }
-    if (port->kind == DisplayPort::kSoftware) {
-        return NoThrow(
-            1, [&] { return port->software->Draw(y, yStride, u, v, uvStride, frameA, frameB); });
-    }
-    const int result = NoThrow(AVSHOW_ERR_DEVICE, [&] {
-        return port->accelerated->DrawPlanes(y, yStride, u, uvStride, v, uvStride);
+    return OnPort(handle, [&](tv::IDisplayerF& d) {
+        return d.Draw(y, yStride, u, v, uvStride, frameA, frameB);
     });
-    if (result != 0) {
-        // Ports opened from now on draw in software; this one keeps its kind.
-        LibraryState::AcceleratedUnusable() = 1;
-    }
-    return result;
 }
 
 TV_API int32_t AVSHOW_DWSetOSDText(AVSHOW_HANDLE handle, int32_t index, const char* text, int32_t x,
                                    int32_t y, int32_t anchor, COLORREF colour) {
-    DisplayPort* port = Port(handle);
-    if (port == nullptr) {
-        return 1;
-    }
-    if (port->kind == DisplayPort::kAccelerated) {
-        port->accelerated->SetOsdText(index, text, x, y, anchor, colour);
-    } else {
-        port->software->SetOsdText(index, text, x, y, anchor, colour);
-    }
-    return 0;
+    return OnPort(handle, [&](tv::IDisplayerF& d) {
+        d.SetOsdText(index, text, x, y, anchor, colour);
+        return 0;
+    });
 }
 
 TV_API int32_t AVSHOW_DWSetPlayRect(AVSHOW_HANDLE handle, const RECT* rect) {
-    return OnSoftware(handle, 0, [&](tv::XImageDisplayer& d) {
+    return OnPort(handle, [&](tv::IDisplayerF& d) {
         d.SetPlayRect(rect);
         return 0;
     });
 }
 
 TV_API int32_t AVSHOW_DWSetMirrorMode(AVSHOW_HANDLE handle, int32_t mode) {
-    DisplayPort* port = Port(handle);
-    if (port == nullptr) {
-        return 1;
-    }
-    if (port->kind == DisplayPort::kAccelerated) {
-        port->accelerated->SetMirrorMode(mode);
-    } else {
-        port->software->SetMirrorMode(mode);
-    }
-    return 0;
+    return OnPort(handle, [&](tv::IDisplayerF& d) {
+        d.SetMirrorMode(mode);
+        return 0;
+    });
 }
 
 TV_API int32_t AVSHOW_DWSetZoom(AVSHOW_HANDLE handle, int32_t x, int32_t y, int32_t factor) {
-    return OnAccelerated(handle, 0, [&](tv::IDisplayerF& d) {
-        d.SetZoom(x, y, factor);
-        return 0;
-    });
+    return OnPort(handle, [&](tv::IDisplayerF& d) { return d.SetZoom(x, y, factor); });
 }
 
 TV_API int32_t AVSHOW_SplitScreen(AVSHOW_HANDLE handle, int32_t flags) {
-    return OnAccelerated(handle, 0, [&](tv::IDisplayerF& d) {
-        d.SetSplitScreen(flags);
-        return 0;
-    });
+    return OnPort(handle, [&](tv::IDisplayerF& d) { return d.SetSplitScreen(flags); });
 }
 
 TV_API int32_t AVSHOW_DWSetMosaics(AVSHOW_HANDLE handle, int32_t x1, int32_t y1, int32_t x2,
                                    int32_t y2) {
-    return OnAccelerated(handle, 1,
-                         [&](tv::IDisplayerF& d) { return d.SetMosaics(x1, y1, x2, y2); });
+    return OnPort(handle, [&](tv::IDisplayerF& d) { return d.SetMosaics(x1, y1, x2, y2); });
 }
 
 TV_API int32_t AVSHOW_DWUpdateMosaics(AVSHOW_HANDLE handle, int32_t commit) {
-    return OnAccelerated(handle, 1, [&](tv::IDisplayerF& d) {
-        return NoThrow(1, [&] {
-            d.UpdateMosaics(commit);
-            return 0;
-        });
+    return OnPort(handle, [&](tv::IDisplayerF& d) {
+        return NoThrow(1, [&] { return d.UpdateMosaics(commit); });
     });
 }
 
 TV_API int32_t AVSHOW_DWSetRClickPt(AVSHOW_HANDLE handle, int32_t x, int32_t y) {
-    return OnAccelerated(handle, 1, [&](tv::IDisplayerF& d) { return d.SelectMosaicAt(x, y); });
+    return OnPort(handle, [&](tv::IDisplayerF& d) { return d.SelectMosaicAt(x, y); });
 }
 
 TV_API int32_t AVSHOW_DWSetOffsetStart(AVSHOW_HANDLE handle, int32_t start, int32_t x, int32_t y) {
-    return OnAccelerated(handle, 1,
-                         [&](tv::IDisplayerF& d) { return d.SetOffsetStart(start, x, y); });
+    return OnPort(handle, [&](tv::IDisplayerF& d) { return d.SetOffsetStart(start, x, y); });
 }
 
 TV_API int32_t AVSHOW_DWSetOffsetEnd(AVSHOW_HANDLE handle, int32_t x, int32_t y) {
-    return OnAccelerated(handle, 1, [&](tv::IDisplayerF& d) {
-        d.SetOffsetEnd(x, y);
-        return 0;
-    });
+    return OnPort(handle, [&](tv::IDisplayerF& d) { return d.SetOffsetEnd(x, y); });
 }
 
 // X11 offers no colour controls for plain windows: the settings are refused.
 TV_API int32_t AVSHOW_SetColorParams(AVSHOW_HANDLE handle, int32_t, int32_t, int32_t, int32_t,
                                      int32_t) {
-    return OnSoftware(handle, 1, [](tv::XImageDisplayer&) { return 1; });
+    return OnPort(handle, [](tv::IDisplayerF&) { return 1; });
 }
 
 TV_API int32_t AVSHOW_GetColorParams(AVSHOW_HANDLE handle, int32_t* brightness, int32_t* contrast,
@@ -317,7 +238,7 @@ TV_API int32_t AVSHOW_GetColorParams(AVSHOW_HANDLE handle, int32_t* brightness, 
     (void)contrast;
     (void)saturation;
     (void)hue;
-    return OnSoftware(handle, 1, [](tv::XImageDisplayer&) { return 1; });
+    return OnPort(handle, [](tv::IDisplayerF&) { return 1; });
 }
 
 TV_API int32_t AVSHOW_yv12_to_rgb24_c(uint8_t* dst, int32_t rowLength, const uint8_t* y,

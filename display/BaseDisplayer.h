@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <string>
 
 #include "display/IDisplayerF.h"
@@ -9,30 +8,22 @@
 
 namespace tv {
 
-// What every displayer shares: window, picture size, overlay texts and font, mirror mode, and
-// the BMP snapshots.
+// What the accelerated displayer keeps apart from its drawing: window, picture size, overlay
+// texts and font, mirror mode, and the BMP snapshot.
 class BaseDisplayer : public IDisplayerF {
   public:
     static constexpr int kDefaultHeightFactor = 20;
     static constexpr int kDefaultWidthFactor = 8;
 
-    bool IsReady() const override { return ready_; }
-    int DrawBuffer(const uint8_t* buffer) override;
+    bool IsReady() const { return ready_; }
+    // Writes the picture as a 24-bit BMP file: AVSHOW_OK, AVSHOW_ERR_FILE_NAME or
+    // AVSHOW_ERR_DEVICE.
     int SaveSnapshot(const char* file, const uint8_t* y, int yStride, const uint8_t* u, int uStride,
-                     const uint8_t* v, int vStride) override;
-    int SaveSnapshotBuffer(const char* file, const uint8_t* buffer) override;
-    void StoreReserved(int a, int b, int c) override;
-    void SetOverlayFont(int heightFactor, int widthFactor, const char* face) override;
+                     const uint8_t* v, int vStride);
     void SetOsdText(int index, const char* text, int x, int y, int anchor,
                     COLORREF colour) override;
     void SetMirrorMode(int mode) override { mirror_ = mode; }
-    int SetZoom(int x, int y, int factor) override;
-    int SetMosaics(int x1, int y1, int x2, int y2) override;
-    int SelectMosaicAt(int x, int y) override;
-    int UpdateMosaics(int commit) override;
-    int SetSplitScreen(int flags) override;
-    int SetOffsetStart(int start, int x, int y) override;
-    int SetOffsetEnd(int x, int y) override;
+    // A null window leaves the stored one.
     void SetWindow(HWND window) override;
 
     HWND Window() const { return window_; }
@@ -49,7 +40,6 @@ class BaseDisplayer : public IDisplayerF {
     int height_ = 0;
     YUV2RGB yuv2rgb_;
     OsdTextSet texts_;
-    std::array<int, 3> reserved_{};
     std::string fontFace_ = "DejaVu Sans";
     int fontHeightFactor_ = kDefaultHeightFactor;
     int fontWidthFactor_ = kDefaultWidthFactor;

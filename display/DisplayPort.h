@@ -3,18 +3,12 @@
 #include <memory>
 
 #include "display/IDisplayerF.h"
-#include "display/XImageDisplayer.h"
 
 namespace tv {
 
-// The handle behind a display port: its kind, fixed at opening, and the displayer it owns.
+// The handle behind a display port: the displayer it owns, of the kind chosen at opening.
 struct DisplayPort {
-    static constexpr int kAccelerated = 0;
-    static constexpr int kSoftware = 1;
-
-    int kind = kAccelerated;
-    std::unique_ptr<IDisplayerF> accelerated;
-    std::unique_ptr<XImageDisplayer> software;
+    std::unique_ptr<IDisplayerF> displayer;
 };
 
 }  // namespace tv

@@ -1,6 +1,7 @@
 #include "display/GlDisplayer.h"
 
 #include <cstring>
+#include <exception>
 
 #include "common/CAutoLock.h"
 #include "common/DiagLog.h"
@@ -75,12 +76,6 @@ GlDisplayer::GlDisplayer() = default;
 GlDisplayer::~GlDisplayer() {
     ReleaseAll();
 }
-
-int GlDisplayer::ReservedA(int) {
-    return AVSHOW_ERR_NOT_SUPPORTED;
-}
-
-void GlDisplayer::ReservedB(int) {}
 
 bool GlDisplayer::CreateGlObjects() {
     EGLint error = EGL_SUCCESS;
@@ -161,8 +156,8 @@ int GlDisplayer::Initialise(HWND window, int width, int height) {
     return AVSHOW_OK;
 }
 
-void GlDisplayer::Release() {
-    ReleaseAll();
+int GlDisplayer::Init(int width, int height, int) {
+    return Initialise(window_, width, height);
 }
 
 void GlDisplayer::ReleaseAll() {
@@ -253,7 +248,7 @@ int GlDisplayer::DrawPlanes(const uint8_t* y, int yStride, const uint8_t* u, int
     if (y == nullptr || u == nullptr || v == nullptr) {
         return AVSHOW_ERR_DEVICE;
     }
-    const YuvView src{y, u, v, yStride, uStride, vStride, width_, height_};
+    const YuvView src{y, u, v, width_, height_, yStride, uStride, vStride};
     if (presenter_.Attached()) {
         YuvView shown = src;
         if (!PlaneComposer::IsPlain(geometry_, mirror_) || uStride != vStride) {
@@ -262,7 +257,7 @@ int GlDisplayer::DrawPlanes(const uint8_t* y, int yStride, const uint8_t* u, int
             }
             const int chroma = surface_.ChromaWidth();
             shown = YuvView{surface_.Y(), surface_.U(), surface_.V(), width_,
-                            chroma,       chroma,       width_,       height_};
+                            height_,      width_,       chroma,       chroma};
         }
         const bool ok = presenter_.Present(shown, [this](BgraCanvas& c) { DrawTexts(c); });
         return ok ? AVSHOW_OK : AVSHOW_ERR_DEVICE;
@@ -278,7 +273,7 @@ int GlDisplayer::DrawPlanes(const uint8_t* y, int yStride, const uint8_t* u, int
         // A lost context is rebuilt once with the same window and size.
         const int w = width_;
         const int h = height_;
-        Release();
+        ReleaseAll();
         width_ = height_ = 0;
         const int result = Initialise(window_, w, h);
         if (result != AVSHOW_OK) {
@@ -327,9 +322,24 @@ int GlDisplayer::DrawPlanes(const uint8_t* y, int yStride, const uint8_t* u, int
     return shown ? AVSHOW_OK : AVSHOW_ERR_DEVICE;
 }
 
+int GlDisplayer::Draw(const uint8_t* y, int yStride, const uint8_t* u, const uint8_t* v,
+                      int uvStride, int, int) {
+    int result = AVSHOW_ERR_DEVICE;
+    try {
+        result = DrawPlanes(y, yStride, u, uvStride, v, uvStride);
+    } catch (const std::exception& e) {
+        TV_LOG(4, "GlDisplayer::Draw failed: %s", e.what());
+    }
+    if (result != AVSHOW_OK) {
+        // Ports opened from now on draw in software; this one keeps its kind.
+        LibraryState::AcceleratedUnusable() = 1;
+    }
+    return result;
+}
+
 int GlDisplayer::SetZoom(int x, int y, int factor) {
     geometry_.SetZoom(mirror_, x, y, factor);
-    return AVSHOW_ERR_NOT_SUPPORTED;
+    return AVSHOW_OK;
 }
 
 int GlDisplayer::SetMosaics(int x1, int y1, int x2, int y2) {

@@ -30,12 +30,23 @@ class GlDisplayer : public BaseDisplayer {
     GlDisplayer(const GlDisplayer&) = delete;
     GlDisplayer& operator=(const GlDisplayer&) = delete;
 
-    int Initialise(HWND window, int width, int height) override;
-    void Release() override;
-    int ReservedA(int value) override;
-    void ReservedB(int value) override;
+    int Initialise(HWND window, int width, int height);
     int DrawPlanes(const uint8_t* y, int yStride, const uint8_t* u, int uStride, const uint8_t* v,
-                   int vStride) override;
+                   int vStride);
+
+    int Init(int width, int height, int gdiOnly) override;
+    // A failed draw marks the accelerated kind unusable for the ports opened after it.
+    int Draw(const uint8_t* y, int yStride, const uint8_t* u, const uint8_t* v, int uvStride,
+             int frameA, int frameB) override;
+    // The software kind's window rectangle, index, callbacks, free, resize notice and play
+    // rectangle mean nothing here.
+    void SetWindowEx(HWND, const RECT*, int) override {}
+    void SetIndex(int) override {}
+    void SetDisplayCallback(void*, AVSHOW_DisplayCallback) override {}
+    void SetDecodeCallback(void*, AVSHOW_DecodeCallback) override {}
+    void Free() override {}
+    void AdjustedWnd() override {}
+    void SetPlayRect(const RECT*) override {}
     int SetZoom(int x, int y, int factor) override;
     int SetMosaics(int x1, int y1, int x2, int y2) override;
     int SelectMosaicAt(int x, int y) override;

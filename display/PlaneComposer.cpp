@@ -51,10 +51,11 @@ bool PlaneComposer::Compose(const YuvView& src, const ViewGeometry& geometry, in
         const int sy = (split & 12) != 0 ? 2 : 1;
         const int ox = ((split & 2) != 0 && (split & 1) == 0) ? w / 2 : 0;
         const int oy = ((split & 8) != 0 && (split & 4) == 0) ? h / 2 : 0;
-        CopyPlane(src.y, src.yStride, w, h, surface.Y(), w, h, ox, oy, w, h, sx, sy, false, false);
-        CopyPlane(src.u, src.uStride, cw, ch, surface.U(), cw, ch, ox / 2, oy / 2, cw, ch, sx, sy,
+        CopyPlane(src.y, src.YStride(), w, h, surface.Y(), w, h, ox, oy, w, h, sx, sy, false,
+                  false);
+        CopyPlane(src.u, src.UStride(), cw, ch, surface.U(), cw, ch, ox / 2, oy / 2, cw, ch, sx, sy,
                   false, false);
-        CopyPlane(src.v, src.vStride, cw, ch, surface.V(), cw, ch, ox / 2, oy / 2, cw, ch, sx, sy,
+        CopyPlane(src.v, src.VStride(), cw, ch, surface.V(), cw, ch, ox / 2, oy / 2, cw, ch, sx, sy,
                   false, false);
         return true;
     }
@@ -70,11 +71,11 @@ bool PlaneComposer::Compose(const YuvView& src, const ViewGeometry& geometry, in
         r = geometry.SourceRect(w, h);
         factor = f;
     }
-    CopyPlane(src.y, src.yStride, w, h, surface.Y(), w, h, r.left, r.top, r.right, r.bottom, factor,
-              factor, mx, my);
-    CopyPlane(src.u, src.uStride, cw, ch, surface.U(), cw, ch, r.left / 2, r.top / 2, r.right / 2,
+    CopyPlane(src.y, src.YStride(), w, h, surface.Y(), w, h, r.left, r.top, r.right, r.bottom,
+              factor, factor, mx, my);
+    CopyPlane(src.u, src.UStride(), cw, ch, surface.U(), cw, ch, r.left / 2, r.top / 2, r.right / 2,
               r.bottom / 2, factor, factor, mx, my);
-    CopyPlane(src.v, src.vStride, cw, ch, surface.V(), cw, ch, r.left / 2, r.top / 2, r.right / 2,
+    CopyPlane(src.v, src.VStride(), cw, ch, surface.V(), cw, ch, r.left / 2, r.top / 2, r.right / 2,
               r.bottom / 2, factor, factor, mx, my);
     if (geometry.PendingValid()) {
         ApplyMosaic(src, geometry, mirror, geometry.Pending(), surface);
@@ -107,7 +108,7 @@ void PlaneComposer::ApplyMosaic(const YuvView& src, const ViewGeometry& geometry
             row = s.bottom - 1 - 16 * ((i / f) / 16);
         }
         row = Clamp(row, 0, h - 1);
-        const uint8_t* srow = src.y + static_cast<long>(row) * src.yStride;
+        const uint8_t* srow = src.y + static_cast<long>(row) * src.YStride();
         uint8_t* drow = y + static_cast<long>(i) * w;
         for (int j = p.left; j < p.right; ++j) {
             int col = 16 * (s.left / 16) + 16 * ((j / f) / 16);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 
 #include "common/CAutoLock.h"
 #include "common/DiagLog.h"
@@ -56,7 +57,7 @@ bool XImageDisplayer::EnsureGc() {
     return gc_ != nullptr;
 }
 
-void XImageDisplayer::SetHwnd(HWND window) {
+void XImageDisplayer::SetWindow(HWND window) {
     FreeGc();
     plainImage_.Destroy();
     window_ = static_cast<Window>(window);
@@ -65,8 +66,8 @@ void XImageDisplayer::SetHwnd(HWND window) {
     }
 }
 
-void XImageDisplayer::SetHwndEx(HWND window, const RECT* rect, int enable) {
-    SetHwnd(window);
+void XImageDisplayer::SetWindowEx(HWND window, const RECT* rect, int enable) {
+    SetWindow(window);
     if (rect != nullptr) {
         windowRect_ = *rect;
     } else {
@@ -226,6 +227,16 @@ void XImageDisplayer::CallDisplay(BgraCanvas& canvas, int frameA, int frameB, in
 
 int XImageDisplayer::Draw(const uint8_t* y, int yStride, const uint8_t* u, const uint8_t* v,
                           int uvStride, int frameA, int frameB) {
+    try {
+        return DrawPicture(y, yStride, u, v, uvStride, frameA, frameB);
+    } catch (const std::exception& e) {
+        TV_LOG(4, "XImageDisplayer::Draw failed: %s", e.what());
+        return 1;
+    }
+}
+
+int XImageDisplayer::DrawPicture(const uint8_t* y, int yStride, const uint8_t* u, const uint8_t* v,
+                                 int uvStride, int frameA, int frameB) {
     if (window_ == 0 || !ready_ || enable_ == 0) {
         return AVSHOW_ERR_NO_WINDOW;
     }

@@ -10,6 +10,7 @@
 #include "common/CMutexLock.h"
 #include "display/BgraScaler.h"
 #include "display/FontRenderer.h"
+#include "display/IDisplayerF.h"
 #include "display/OsdTextSet.h"
 #include "display/XConnection.h"
 #include "display/XImageBuffer.h"
@@ -24,37 +25,49 @@ namespace tv {
 //    the stored window rectangle with XPutImage; used when the image path cannot be set up
 //    or when asked for, and unaffected by free.
 // With no X server the port behaves the same but draws nowhere.
-class XImageDisplayer {
+class XImageDisplayer : public IDisplayerF {
   public:
     static constexpr int kModeYuv = 0;
     static constexpr int kModeInitial = 1;
     static constexpr int kModePlain = 3;
 
     XImageDisplayer();
-    ~XImageDisplayer();
+    ~XImageDisplayer() override;
     XImageDisplayer(const XImageDisplayer&) = delete;
     XImageDisplayer& operator=(const XImageDisplayer&) = delete;
 
-    void SetHwnd(HWND window);
-    void SetHwndEx(HWND window, const RECT* rect, int enable);
-    void SetIndex(int index) { index_ = index; }
-    void SetDisplayCallback(void* user, AVSHOW_DisplayCallback callback);
-    void SetDecodeCallback(void* user, AVSHOW_DecodeCallback callback);
+    void SetWindow(HWND window) override;
+    void SetWindowEx(HWND window, const RECT* rect, int enable) override;
+    void SetIndex(int index) override { index_ = index; }
+    void SetDisplayCallback(void* user, AVSHOW_DisplayCallback callback) override;
+    void SetDecodeCallback(void* user, AVSHOW_DecodeCallback callback) override;
     // Returns the set-up result (0, or the failure that selected the plain path).
-    int Init(int width, int height, int gdiOnly);
-    void Free();
-    void AdjustedWnd();
+    int Init(int width, int height, int gdiOnly) override;
+    void Free() override;
+    void AdjustedWnd() override;
     int Draw(const uint8_t* y, int yStride, const uint8_t* u, const uint8_t* v, int uvStride,
-             int frameA, int frameB);
-    void SetOsdText(int index, const char* text, int x, int y, int anchor, COLORREF colour);
-    void SetPlayRect(const RECT* rect);
-    void SetMirrorMode(int mode) { mirror_ = mode; }
+             int frameA, int frameB) override;
+    void SetOsdText(int index, const char* text, int x, int y, int anchor,
+                    COLORREF colour) override;
+    void SetPlayRect(const RECT* rect) override;
+    void SetMirrorMode(int mode) override { mirror_ = mode; }
+    // Zoom and split screen are not drawn here and are taken without complaint; mosaics and
+    // the picture offset are refused.
+    int SetZoom(int, int, int) override { return 0; }
+    int SetSplitScreen(int) override { return 0; }
+    int SetMosaics(int, int, int, int) override { return 1; }
+    int SelectMosaicAt(int, int) override { return 1; }
+    int UpdateMosaics(int) override { return 1; }
+    int SetOffsetStart(int, int, int) override { return 1; }
+    int SetOffsetEnd(int, int) override { return 1; }
 
     int Mode() const { return mode_; }
     bool Ready() const { return ready_; }
     RECT WindowRect() const { return windowRect_; }
 
   private:
+    int DrawPicture(const uint8_t* y, int yStride, const uint8_t* u, const uint8_t* v, int uvStride,
+                    int frameA, int frameB);
     int SetUpImagePath();
     void ReleaseImageObjects();
     void ReadWindowRect();

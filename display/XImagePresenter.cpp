@@ -56,7 +56,7 @@ bool XImagePresenter::Present(const YuvView& picture,
     }
     BgraCanvas rgb{picture_.data(), width_, height_, width_ * 4, false};
     Rgb13Converter::Instance().ToBgra32(rgb.pixels, rgb.stride, picture.y, picture.u, picture.v,
-                                        picture.yStride, picture.uStride, width_, height_);
+                                        picture.YStride(), picture.UStride(), width_, height_);
     if (overlay) {
         overlay(rgb);
     }

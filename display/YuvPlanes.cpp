@@ -28,14 +28,14 @@ YuvView YuvPlanes::View() const {
 void YuvPlanes::CopyFrom(const YuvView& src) {
     for (int row = 0; row < height_; ++row) {
         std::memcpy(y_.data() + static_cast<size_t>(row) * width_,
-                    src.y + static_cast<long>(row) * src.yStride, width_);
+                    src.y + static_cast<long>(row) * src.YStride(), width_);
     }
     const int cw = width_ / 2;
     for (int row = 0; row < height_ / 2; ++row) {
         std::memcpy(u_.data() + static_cast<size_t>(row) * cw,
-                    src.u + static_cast<long>(row) * src.uStride, cw);
+                    src.u + static_cast<long>(row) * src.UStride(), cw);
         std::memcpy(v_.data() + static_cast<size_t>(row) * cw,
-                    src.v + static_cast<long>(row) * src.vStride, cw);
+                    src.v + static_cast<long>(row) * src.VStride(), cw);
     }
 }
 

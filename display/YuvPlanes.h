@@ -3,19 +3,9 @@
 #include <cstdint>
 #include <vector>
 
-namespace tv {
+#include "common/YuvView.h"
 
-// Read-only view of a caller's YUV 4:2:0 picture.
-struct YuvView {
-    const uint8_t* y = nullptr;
-    const uint8_t* u = nullptr;
-    const uint8_t* v = nullptr;
-    int yStride = 0;
-    int uStride = 0;
-    int vStride = 0;
-    int width = 0;
-    int height = 0;
-};
+namespace tv {
 
 // An owned YUV 4:2:0 picture with tightly packed planes (chroma width / 2 by height / 2).
 class YuvPlanes {

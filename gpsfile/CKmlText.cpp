@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string_view>
 
-#include "gpsfile/FixedNumber.h"
+#include "common/FixedNumber.h"
 
 namespace tv {
 

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <string>
 
-#include "gpsfile/FilePtr.h"
+#include "common/FilePtr.h"
 
 namespace tv {
 

@@ -9,7 +9,8 @@
 
 namespace tv {
 
-// One NMEA "$GPRMC" sentence: formatting a position record into it, and reading one back.
+// The "$GPRMC" sentence as track files hold it: a time no calendar can hold leaves the time
+// and date fields empty.
 class CRmcSentence {
   public:
     // The sentence with its checksum and CR LF. time: seconds since 1970, UTC.

@@ -7,7 +7,7 @@
 
 #include "avfile_records.h"
 #include "common/ReplacingFile.h"
-#include "gpsfile/FilePtr.h"
+#include "common/FilePtr.h"
 
 namespace tv {
 

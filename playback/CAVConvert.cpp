@@ -103,7 +103,7 @@ int CAVConvert::Start(int32_t startMs, int32_t endMs, const char* path, int32_t 
 }
 
 uint32_t CAVConvert::ThreadBody() {
-    DebugPrint("ConvertProcess Begin ");
+    DebugPrint("CAVConvert: conversion thread begins");
     int32_t lastMs = 0;
     bool ended = false;
     bool failed = false;
@@ -131,7 +131,7 @@ uint32_t CAVConvert::ThreadBody() {
     }
     const bool completed = FinishFile(failed);
     if (!completed) {
-        TV_LOG(1, "CAVConvert --- the conversion failed after %d ms: %s", lastMs,
+        TV_LOG(4, "CAVConvert: the conversion failed after %d ms: %s", lastMs,
                std::strerror(error_));
         Report(AVPLAY_CONVERT_FAILED, lastMs);
     } else if (ended && !StopEvent().IsSet()) {
@@ -140,7 +140,7 @@ uint32_t CAVConvert::ThreadBody() {
         // Stopped: how far the completed file reaches.
         Report(AVPLAY_CONVERT_RUNNING, lastMs);
     }
-    DebugPrint("ConvertProcess End ");
+    DebugPrint("CAVConvert: conversion thread ends");
     return 0;
 }
 

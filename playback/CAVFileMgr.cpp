@@ -41,7 +41,8 @@ void CAVFileMgr::LoadAll(const std::string& folder) {
             auto entity = std::make_unique<CAVFileEntity>();
             std::string error;
             if (!entity->Load(library.string(), &error)) {
-                TV_LOG(2, "%s Load Fail lError:%s", library.c_str(), error.c_str());
+                TV_LOG(3, "CAVFileMgr::LoadAll: plug-in %s cannot be loaded: %s", library.c_str(),
+                       error.c_str());
                 continue;
             }
             entity->Initialize();
@@ -104,10 +105,11 @@ int32_t CAVFileMgr::SearchFile(const char* folder, const std::string& name, void
                                AVFILE_FileCallback callback) const {
     const CAVFileEntity* entity = Find(name);
     if (entity == nullptr) {
-        TV_LOG(2, "CAVFileMgr::SearchFile  ---- 2");
+        TV_LOG(3, "CAVFileMgr::SearchFile: no plug-in named %s", name.c_str());
         return 1;
     }
-    TV_LOG(2, "CAVFileMgr::SearchFile --- 1 %s", name.c_str());
+    TV_LOG(2, "CAVFileMgr::SearchFile: %s searches %s", name.c_str(),
+           folder != nullptr ? folder : "");
     return entity->SearchFile(folder, user, callback);
 }
 

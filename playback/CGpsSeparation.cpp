@@ -98,7 +98,7 @@ uint32_t CGpsSeparation::WorkerEntry(void* self) {
 void CGpsSeparation::Work() {
     workerId_ = std::this_thread::get_id();
     const CEvent& stop = worker_.StopEvent();
-    while (!stop.IsSet() && !reader_->Ended() && reader_->Read() != 0) {
+    while (!stop.IsSet() && !reader_->Ended() && reader_->Read()) {
     }
     if (!stop.IsSet()) {
         void* user = nullptr;

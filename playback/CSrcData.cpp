@@ -245,7 +245,7 @@ bool CSrcData::Take(size_t k, uint64_t t) {
         if (mosaic_) {
             // Placed now: reading on decodes the next frame over this picture.
             if (CVDEC* decoder = reader.Decoder()) {
-                decoder->WithPicture([&](const PlanarPicture& p) { picture_.Place(k, p); });
+                decoder->WithPicture([&](const YuvView& p) { picture_.Place(k, p); });
             }
         }
     }

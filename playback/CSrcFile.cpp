@@ -47,7 +47,7 @@ int CSrcFile::Open(const CAVFileMgr& manager, const char* plugin, FileRecord* fi
             decoder_ = std::make_unique<CVDECH264>(nullptr);
             decoder_->Init(0);
         } catch (const std::bad_alloc&) {
-            TV_LOG(1, "CSrcFile::Open --- no memory for the decoder");
+            TV_LOG(4, "CSrcFile::Open: no memory for the decoder");
             decoder_.reset();
             return 1;
         }
@@ -68,12 +68,12 @@ void CSrcFile::Close() {
     keyFrame_ = false;
 }
 
-int CSrcFile::Read() {
+bool CSrcFile::Read() {
     if (!file_) {
         ended_ = true;
-        return 0;
+        return false;
     }
-    int produced = 0;
+    bool produced = false;
     for (;;) {
         FrameDescriptor first{};
         FrameDescriptor second{};
@@ -83,8 +83,10 @@ int CSrcFile::Read() {
             return produced;
         }
         bool video = false;
-        produced |= Process(first, &video);
-        produced |= Process(second, &video);
+        // Both frames are processed, whatever the first gave.
+        const bool fromFirst = Process(first, &video);
+        const bool fromSecond = Process(second, &video);
+        produced = produced || fromFirst || fromSecond;
         if (stopTime_ != 0 && stopTime_ <= lastVideoTime_) {
             ended_ = true;
             return produced;
@@ -95,10 +97,10 @@ int CSrcFile::Read() {
     }
 }
 
-int CSrcFile::Process(const FrameDescriptor& frame, bool* video) {
+bool CSrcFile::Process(const FrameDescriptor& frame, bool* video) {
     if (frame.length == 0 || frame.data == nullptr ||
         frame.length > static_cast<uint32_t>(std::numeric_limits<int32_t>::max())) {
-        return 0;
+        return false;
     }
     const uint64_t time = TimeOf(frame);
     switch (frame.type) {
@@ -111,58 +113,58 @@ int CSrcFile::Process(const FrameDescriptor& frame, bool* video) {
                 callback_(AVFILE_FRAME_AUDIO, reinterpret_cast<const char*>(frame.data),
                           static_cast<int32_t>(frame.length), frame.timeLow, frame.timeHigh, user_);
             }
-            return 0;
+            return false;
         case AVFILE_FRAME_INFO:
             return ProcessInfo(frame, time);
         default:
-            return 0;
+            return false;
     }
 }
 
-int CSrcFile::ProcessVideo(const FrameDescriptor& frame, uint64_t time) {
+bool CSrcFile::ProcessVideo(const FrameDescriptor& frame, uint64_t time) {
     keyFrame_ = frame.type == AVFILE_FRAME_KEY;
     lastVideoTime_ = time;
     if (decoder_) {
         return decoder_->Decode(static_cast<int>(frame.type), frame.data,
-                                static_cast<int>(frame.length), time);
+                                static_cast<int>(frame.length), time) != 0;
     }
     if (frame.length > kMaxFrameBytes) {
         // Refused whole: an empty frame stands in for it, so that a stale one is not taken
         // for it and reading goes on.
         if (!oversizeLogged_) {
-            TV_LOG(2, "CSrcFile::Read --- video frame of %u bytes refused, at most %zu kept",
+            TV_LOG(2, "CSrcFile::Read: video frame of %u bytes refused, at most %zu kept",
                    frame.length, kMaxFrameBytes);
             oversizeLogged_ = true;
         }
         frame_ = {};
         keyFrame_ = false;
-        return 1;
+        return true;
     }
     // Kept where the plug-in put it: a copy of every frame is a large part of a copy-mode
     // conversion's time, and nothing reads this file again before the frame is written.
     frame_ = {frame.data, frame.length};
-    return 1;
+    return true;
 }
 
-int CSrcFile::ProcessInfo(const FrameDescriptor& frame, uint64_t time) {
+bool CSrcFile::ProcessInfo(const FrameDescriptor& frame, uint64_t time) {
     if (decoder_) {
         if (callback_ != nullptr) {
             callback_(AVFILE_FRAME_INFO, reinterpret_cast<const char*>(frame.data),
                       static_cast<int32_t>(frame.length), frame.timeLow, frame.timeHigh, user_);
         }
-        return 1;
+        return true;
     }
     GpsTextRecord::Build(frame.data, frame.length, time, textRecord_);
     if (callback_ != nullptr) {
         callback_(AVFILE_FRAME_INFO, reinterpret_cast<const char*>(textRecord_.data()),
                   static_cast<int32_t>(textRecord_.size()), frame.timeLow, frame.timeHigh, user_);
     }
-    return 1;
+    return true;
 }
 
 void CSrcFile::Advance() {
     while (!ended_) {
-        if (Read() != 0) {
+        if (Read()) {
             return;
         }
     }

@@ -38,9 +38,9 @@ class CSrcFile {
     void Close();
     bool IsOpen() const { return file_ != nullptr; }
 
-    // Reads up to and including the next video frame. 1 when something was produced: a
+    // Reads up to and including the next video frame. True when something was produced: a
     // decoded picture, a kept raw frame or a delivered GPS text record.
-    int Read();
+    bool Read();
     // Unless ended, reads until a read produces something or the file ends.
     void Advance();
     // ms from the first frame; exactly the file length means no stop, anything else stops
@@ -77,10 +77,10 @@ class CSrcFile {
   private:
     static constexpr int kAbsoluteSeekSlackMs = 200;
 
-    // 1 when the descriptor produced something; video sets *video.
-    int Process(const FrameDescriptor& frame, bool* video);
-    int ProcessVideo(const FrameDescriptor& frame, uint64_t time);
-    int ProcessInfo(const FrameDescriptor& frame, uint64_t time);
+    // True when the descriptor produced something; video sets *video.
+    bool Process(const FrameDescriptor& frame, bool* video);
+    bool ProcessVideo(const FrameDescriptor& frame, uint64_t time);
+    bool ProcessInfo(const FrameDescriptor& frame, uint64_t time);
 
     std::unique_ptr<CAVFile> file_;
     std::unique_ptr<CVDEC> decoder_;

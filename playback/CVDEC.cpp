@@ -95,7 +95,7 @@ bool CVDEC::CaptureJPEG(const std::string& path) {
     return PictureSnapshot::WriteJpeg(path, {y_.data(), u_.data(), v_.data(), width_, height_});
 }
 
-bool CVDEC::WithPicture(const std::function<void(const PlanarPicture&)>& use) {
+bool CVDEC::WithPicture(const std::function<void(const YuvView&)>& use) {
     std::lock_guard lock(pictureLock_);
     if (y_.empty()) {
         return false;

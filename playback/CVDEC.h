@@ -45,7 +45,7 @@ class CVDEC {
     void GetPictureSize(int* width, int* height);
     bool DisplayReady() const { return displayReady_; }
     // Runs use on the kept picture under the picture lock; false when none is kept.
-    bool WithPicture(const std::function<void(const PlanarPicture&)>& use);
+    bool WithPicture(const std::function<void(const YuvView&)>& use);
 
   protected:
     // Shows a decoded picture (show: it came from a key frame) and keeps a copy of it.

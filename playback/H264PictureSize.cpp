@@ -9,16 +9,14 @@ extern "C" {
 #include <memory>
 #include <vector>
 
+#include "common/FfmpegPtr.h"
+
 namespace tv {
 
 namespace {
 
 struct ParserDeleter {
     void operator()(AVCodecParserContext* parser) const { av_parser_close(parser); }
-};
-
-struct ContextDeleter {
-    void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
 };
 
 }  // namespace
@@ -29,7 +27,7 @@ H264PictureSize H264PictureSize::Of(std::span<const uint8_t> frame) {
         return size;
     }
     std::unique_ptr<AVCodecParserContext, ParserDeleter> parser(av_parser_init(AV_CODEC_ID_H264));
-    std::unique_ptr<AVCodecContext, ContextDeleter> context(avcodec_alloc_context3(nullptr));
+    CodecContextPtr context(avcodec_alloc_context3(nullptr));
     if (!parser || !context) {
         return size;
     }

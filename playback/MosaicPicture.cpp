@@ -72,7 +72,7 @@ bool MosaicPicture::Create(MosaicGrid grid, int cellWidth, int cellHeight) {
     return true;
 }
 
-void MosaicPicture::Place(size_t k, const PlanarPicture& picture) {
+void MosaicPicture::Place(size_t k, const YuvView& picture) {
     Place(k, picture.width, picture.height, picture.y, picture.u, picture.v);
 }
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "playback/PictureSnapshot.h"
+#include "common/YuvView.h"
 
 namespace tv {
 
@@ -27,7 +27,7 @@ class MosaicPicture {
     bool Create(MosaicGrid grid, int cellWidth, int cellHeight);
 
     // Copies a kept decoder picture into cell k (ignored for a cell outside the grid).
-    void Place(size_t k, const PlanarPicture& picture);
+    void Place(size_t k, const YuvView& picture);
     // The same from plane pointers with tight strides (Y width, U and V width / 2).
     void Place(size_t k, int width, int height, const uint8_t* y, const uint8_t* u,
                const uint8_t* v);

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "avshow.h"
-#include "display/BmpWriter.h"
 #include "display/GlDisplayer.h"
 #include "display/Rgb13Converter.h"
 #include "display/Rgb565Converter.h"

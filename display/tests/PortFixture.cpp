@@ -1,6 +1,7 @@
 #include "display/tests/PortFixture.h"
 
 #include "display/DisplayPort.h"
+#include "display/XImageDisplayer.h"
 
 namespace tv::test {
 
@@ -37,7 +38,13 @@ AVSHOW_HANDLE PortTest::Open(Kind kind) {
 }
 
 int PortTest::KindOf(AVSHOW_HANDLE port) {
-    return port == nullptr ? -1 : static_cast<DisplayPort*>(port)->kind;
+    if (port == nullptr) {
+        return -1;
+    }
+    const IDisplayerF* displayer = static_cast<DisplayPort*>(port)->displayer.get();
+    return static_cast<int>(dynamic_cast<const XImageDisplayer*>(displayer) != nullptr
+                                ? Kind::Software
+                                : Kind::Accelerated);
 }
 
 int PortTest::Draw(AVSHOW_HANDLE port, const YuvPlanes& picture, int frameA, int frameB) {

@@ -86,7 +86,7 @@ std::optional<uint32_t> KeptFrameNumber(CPlayer& player) {
     if (player.Video() == nullptr) {
         return number;
     }
-    player.Video()->WithPicture([&](const PlanarPicture& p) {
+    player.Video()->WithPicture([&](const YuvView& p) {
         number = mkcard::TestPattern::ReadFrameNumber(p.y, p.width, {0, 0, p.width, p.height});
     });
     return number;

@@ -67,7 +67,7 @@ EncodedFrame EncodeHalves(int width, int height) {
 
 std::optional<uint32_t> KeptFrameNumber(CVDEC& decoder) {
     std::optional<uint32_t> number;
-    decoder.WithPicture([&](const PlanarPicture& p) {
+    decoder.WithPicture([&](const YuvView& p) {
         number = mkcard::TestPattern::ReadFrameNumber(p.y, p.width, {0, 0, p.width, p.height});
     });
     return number;
@@ -257,10 +257,10 @@ TEST_F(VideoDecoderTest, FailedCaptureKeepsTheFileThatWasThere) {
     const int width = 352, height = 288;
     const size_t luma = size_t{width} * height;
     std::vector<uint8_t> y(luma, 200), u(luma / 4, 90), v(luma / 4, 160);
-    const PlanarPicture picture{y.data(), u.data(), v.data(), width, height};
+    const YuvView picture{y.data(), u.data(), v.data(), width, height};
     struct Case {
         const char* name;
-        bool (*write)(const std::string&, const PlanarPicture&);
+        bool (*write)(const std::string&, const YuvView&);
     };
     {
         // Less than a JPEG's own tables: both writes run out of room.

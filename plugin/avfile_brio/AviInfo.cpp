@@ -128,11 +128,11 @@ std::unique_ptr<AviInfo> Walk(ByteSource& src, const BrioSettings::PasswordKey& 
     uint8_t buffer[kBlock];
     long got = src.Read(0, buffer, kBlock);
     if (got < static_cast<long>(kBlock)) {
-        DebugPrint("file read failed");
+        DebugPrint("aviinfo_open: the file cannot be read");
         return nullptr;
     }
     if (std::memcmp(buffer, "RIFF", 4) != 0 || std::memcmp(buffer + 8, "AVI", 3) != 0) {
-        DebugPrint("No RIFF chunck found!");
+        DebugPrint("aviinfo_open: no RIFF chunk");
         return nullptr;
     }
 
@@ -163,13 +163,13 @@ std::unique_ptr<AviInfo> Walk(ByteSource& src, const BrioSettings::PasswordKey& 
         } else if (list) {
             DebugPrint("unknown chunk, type:%s, size:%u", FourCc(buffer + 8).c_str(), size);
         } else if (std::memcmp(buffer, "idx1", 4) == 0) {
-            DebugPrint("chunk idx1 found, chunksize:%u", size);
+            DebugPrint("chunk idx1 found, chunk size:%u", size);
             info->idx1Pos = p;
             info->idx1Size = size;
             LoadIndex(src, p, size, *info);
             break;
         } else if (std::memcmp(buffer, "JUNK", 4) == 0) {
-            DebugPrint("chunk JUNK found, chunksize:%u", size);
+            DebugPrint("chunk JUNK found, chunk size:%u", size);
         } else {
             DebugPrint("unknown chunk id: %s, size:%u", FourCc(buffer).c_str(), size);
         }
@@ -191,10 +191,10 @@ std::unique_ptr<AviInfo> Walk(ByteSource& src, const BrioSettings::PasswordKey& 
 }  // namespace
 
 std::unique_ptr<AviInfo> aviinfo_open(const char* path, const BrioSettings::PasswordKey& key) {
-    TV_LOG(2, "aviinfo_open %d", 1);
+    DebugPrint("aviinfo_open: %s", path);
     std::unique_ptr<FileSource> file = FileSource::Open(path);
     if (!file) {
-        DebugPrint("file open failed!");
+        DebugPrint("aviinfo_open: cannot open %s", path);
         return nullptr;
     }
     return Walk(*file, key);

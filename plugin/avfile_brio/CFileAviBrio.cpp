@@ -119,10 +119,10 @@ int CFileAviBrio::Open(const FileRecord& file, int channel, const PasswordEntry*
     protected_ = avi_->Protected();
 
     if (!protected_) {
-        DebugPrint("No Password");
+        DebugPrint("CFileAviBrio::Open: not password protected");
     } else {
         // The secret itself never goes to a trace.
-        DebugPrint("password protected file");
+        DebugPrint("CFileAviBrio::Open: password protected");
         if (checkPassword != 0) {
             bool match = false;
             for (int i = 0; passwords != nullptr && i < count && !match; ++i) {

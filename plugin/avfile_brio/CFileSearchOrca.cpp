@@ -157,7 +157,8 @@ std::vector<CFileSearchOrca::FileEntry> CFileSearchOrca::Collect(const std::stri
         SYSTEMTIME time = RecordFileName::Time(path).value_or(SYSTEMTIME{});
         for (int channel : RecordFileName::Channels(path)) {
             entries.push_back({path, time, channel});
-            DebugPrint("%d", static_cast<int>(entries.size()));
+            DebugPrint("CFileSearchOrca::Collect: %d channel files so far",
+                       static_cast<int>(entries.size()));
         }
     }
     return entries;
@@ -236,10 +237,10 @@ bool CFileSearchOrca::Deliver(std::vector<FileEntry> entries, void* user,
                 }
             }
         }
-        TV_LOG(2, "SearchFile ddddddddddddd %d", 1);
         uint8_t composite = 0;
         if (result.count == 0 || !Describe(result, composite)) {
-            TV_LOG(2, "SearchFile ddddddddddddd %d NULL", 2);
+            DebugPrint("CFileSearchOrca::Deliver: no channel file of %s can be read",
+                       head.path.c_str());
             continue;
         }
         // The composite byte of the file just described, not whatever another thread's open
@@ -248,11 +249,10 @@ bool CFileSearchOrca::Deliver(std::vector<FileEntry> entries, void* user,
             result.paths[0][AVFILE_KIND_BYTE] = static_cast<char>(composite);
         }
         result.type = RecordFileName::TypeDigit(result.paths[0]);
-        TV_LOG(2, "SearchFile ddddddddddddd %d %s", 2, result.paths[0]);
+        DebugPrint("CFileSearchOrca::Deliver: %s", result.paths[0]);
         if (callback != nullptr) {
             callback(&result, user);
         }
-        TV_LOG(2, "SearchFile ddddddddddddd end %d %s", 3, result.paths[0]);
         if (Stopped(result.paths[0])) {
             return false;
         }
@@ -265,12 +265,14 @@ int CFileSearchOrca::SearchFileIn(const std::string& folder, void* user,
     if (stopped || depth > kMaxDepth || !FolderListing::IsFolder(folder)) {
         return 1;
     }
-    TV_LOG(2, "AVFILE_SearchFile");
-    TV_LOG(2, "SearchFile ddddddddddddd %d", 0);
+    if (depth == 0) {
+        TV_LOG(2, "AVFILE_SearchFile: %s", folder.c_str());
+    } else {
+        DebugPrint("AVFILE_SearchFile: %s", folder.c_str());
+    }
     if (callback != nullptr) {
         std::vector<FileEntry> entries = Collect(folder);
         stopped = !Deliver(std::move(entries), user, callback);
-        TV_LOG(2, "SearchFileByList %d", 0);
     }
     char separator = Separator(folder);
     int result = 1;

@@ -1,61 +1,36 @@
 #include "InfoConverter.h"
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 #include "common/DebugOut.h"
+#include "common/RmcSentence.h"
 
 namespace tv::brio {
 
 namespace {
 
-constexpr size_t kSlot = 16;  // one text field, at most 15 characters
-enum Field {
-    kId,
-    kTime,
-    kStatus,
-    kLatitude,
-    kNorthSouth,
-    kLongitude,
-    kEastWest,
-    kSpeed,
-    kCourse,
-    kDate,
-    kVariation,
-    kRest,
-    kFieldCount
-};
+constexpr size_t kSlot = 16;  // the recorder keeps at most 15 characters of a field
 
-using Fields = char[kFieldCount][kSlot];
+using Fields = std::array<std::string, RmcSentence::kFieldCount>;
 
-void CopyField(char* slot, const char* from, size_t length) {
-    length = length < kSlot - 1 ? length : kSlot - 1;
-    std::memcpy(slot, from, length);
-    slot[length] = '\0';
-}
-
-// Splits the sentence at its commas; false when it is no "$GPRMC" or a comma is missing.
+// The sentence's fields, each cut to its slot; false when it is no "$GPRMC" or a comma is
+// missing.
 bool Parse(const uint8_t* payload, size_t length, Fields& fields) {
-    size_t textLength =
-        strnlen(reinterpret_cast<const char*>(payload),
-                length < InfoConverter::kTextSize ? length : InfoConverter::kTextSize);
-    const char* text = reinterpret_cast<const char*>(payload);
-    const char* end = text + textLength;
-    if (textLength < 6 || std::memcmp(text, "$GPRMC", 6) != 0) {
+    const std::string_view text(
+        reinterpret_cast<const char*>(payload),
+        length < InfoConverter::kTextSize ? length : InfoConverter::kTextSize);
+    const auto split = RmcSentence::Split(text);
+    if (!split) {
         return false;
     }
-    const char* at = text;
-    for (int i = 0; i < kRest; ++i) {
-        const char* comma =
-            static_cast<const char*>(std::memchr(at, ',', static_cast<size_t>(end - at)));
-        if (comma == nullptr) {
-            return false;
-        }
-        CopyField(fields[i], at, static_cast<size_t>(comma - at));
-        at = comma + 1;
+    for (size_t i = 0; i < fields.size(); ++i) {
+        fields[i] = std::string((*split)[i].substr(0, kSlot - 1));
     }
-    CopyField(fields[kRest], at, static_cast<size_t>(end - at));
     return true;
 }
 
@@ -72,10 +47,7 @@ double InfoConverter::Degrees(const char* text, bool positive) {
     if (!Number(text, 1e9, d)) {
         return 0.0;
     }
-    auto whole = static_cast<int64_t>(d);
-    int64_t wholeDegrees = whole / 100;  // ddmm: the minutes are the last two digits
-    double degrees = static_cast<double>(wholeDegrees) + static_cast<double>(whole % 100) / 60.0 +
-                     (d - static_cast<double>(whole)) / 60.0;
+    const double degrees = RmcSentence::Degrees(d);
     return positive ? degrees : -degrees;
 }
 
@@ -85,23 +57,27 @@ uint32_t InfoConverter::Convert(const uint8_t* payload, size_t length, InfoFrame
     Fields fields{};
     bool parsed = payload != nullptr && Parse(payload, length, fields);
     if (parsed) {
-        DebugPrint("%s", fields[kLatitude]);
+        DebugPrint("InfoConverter::Convert: latitude %s", fields[RmcSentence::kLatitude].c_str());
     }
     double knots = 0.0;
     double latitude = 0.0;
     double longitude = 0.0;
     // Numbers no receiver writes make the position unusable rather than undefined.
-    if (parsed && fields[kStatus][0] == 'A' && Number(fields[kSpeed], 1e9, knots) &&
-        Number(fields[kLatitude], 1e9, latitude) && Number(fields[kLongitude], 1e9, longitude)) {
+    if (parsed && fields[RmcSentence::kStatus].starts_with('A') &&
+        Number(fields[RmcSentence::kSpeed].c_str(), 1e9, knots) &&
+        Number(fields[RmcSentence::kLatitude].c_str(), 1e9, latitude) &&
+        Number(fields[RmcSentence::kLongitude].c_str(), 1e9, longitude)) {
         _tagAVFILEGPSInfo_S gps{};
         gps.valid = 1;
         gps.speedUnit = 1;
-        long course = std::strtol(fields[kCourse], nullptr, 10);
+        long course = std::strtol(fields[RmcSentence::kCourse].c_str(), nullptr, 10);
         gps.course = static_cast<uint16_t>(course);
         double speed = std::trunc(knots * kKnotsToKmh * 100.0);
         gps.speed = static_cast<uint16_t>(speed < 0 ? 0 : (speed > 65535 ? 65535 : speed));
-        gps.longitude = Degrees(fields[kLongitude], fields[kEastWest][0] == 'E');
-        gps.latitude = Degrees(fields[kLatitude], fields[kNorthSouth][0] == 'N');
+        gps.longitude = Degrees(fields[RmcSentence::kLongitude].c_str(),
+                                fields[RmcSentence::kEastWest].starts_with('E'));
+        gps.latitude = Degrees(fields[RmcSentence::kLatitude].c_str(),
+                               fields[RmcSentence::kNorthSouth].starts_with('N'));
         out.flags |= INFOFRAME_HAS_GPS;
         std::memcpy(out.body, &gps, sizeof gps);
         written += sizeof gps;

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "common/testing/TempFolder.h"
 #include "scoutlink/CSearchSettings.h"
 
 namespace tv {
@@ -68,18 +69,10 @@ class EnvOverride {
 
 class SearchSettingsTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("scout-settings-" + std::to_string(::getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(folder_);
-        ini_ = (folder_ / "SCOUTLINK.INI").string();
-    }
-    void TearDown() override { std::filesystem::remove_all(folder_); }
     void WriteIni(const std::string& text) { std::ofstream(ini_) << text; }
 
-    std::filesystem::path folder_;
-    std::string ini_;
+    tv::TempFolder folder_;
+    std::string ini_ = (folder_ / "SCOUTLINK.INI").string();
 };
 
 TEST_F(SearchSettingsTest, DefaultsWithoutFileOrEnvironment) {

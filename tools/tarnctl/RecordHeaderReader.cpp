@@ -5,16 +5,11 @@
 #include <memory>
 #include <vector>
 
+#include "common/FilePtr.h"
+
 namespace tarnctl {
 
 namespace {
-
-struct FileCloser {
-    void operator()(std::FILE* file) const {
-        std::fclose(file);  // NOLINT(cppcoreguidelines-owning-memory): the deleter owns it
-    }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
 
 constexpr long kHdrlAt = 12;
 constexpr size_t kFullInfo = sizeof(mkcard::RecordInfo);
@@ -35,7 +30,7 @@ std::string Text(const char* field, size_t size) {
 }  // namespace
 
 std::optional<RecordHeaderReader::Result> RecordHeaderReader::Read(const std::string& path) {
-    File file(std::fopen(path.c_str(), "rb"));
+    tv::FilePtr file(std::fopen(path.c_str(), "rb"));
     if (!file || std::fseek(file.get(), 0, SEEK_END) != 0) {
         return std::nullopt;
     }

@@ -9,16 +9,6 @@ extern "C" {
 
 namespace cardtest {
 
-void H264TestDecoder::Deleter::operator()(AVCodecContext* context) const {
-    avcodec_free_context(&context);
-}
-void H264TestDecoder::Deleter::operator()(AVFrame* frame) const {
-    av_frame_free(&frame);
-}
-void H264TestDecoder::Deleter::operator()(AVPacket* packet) const {
-    av_packet_free(&packet);
-}
-
 H264TestDecoder::H264TestDecoder() {
     const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_H264);
     if (codec == nullptr) {

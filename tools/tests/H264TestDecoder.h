@@ -1,13 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <vector>
 
-struct AVCodecContext;
-struct AVFrame;
-struct AVPacket;
+#include "common/FfmpegPtr.h"
 
 namespace cardtest {
 
@@ -31,14 +28,9 @@ class H264TestDecoder {
     std::optional<Picture> Decode(const uint8_t* data, size_t size);
 
   private:
-    struct Deleter {
-        void operator()(AVCodecContext* context) const;
-        void operator()(AVFrame* frame) const;
-        void operator()(AVPacket* packet) const;
-    };
-    std::unique_ptr<AVCodecContext, Deleter> context_;
-    std::unique_ptr<AVFrame, Deleter> frame_;
-    std::unique_ptr<AVPacket, Deleter> packet_;
+    tv::CodecContextPtr context_;
+    tv::FramePtr frame_;
+    tv::PacketPtr packet_;
 };
 
 }  // namespace cardtest

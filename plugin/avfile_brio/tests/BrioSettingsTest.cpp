@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "BrioDefaults.h"
-#include "TempDir.h"
+#include "common/testing/TempFolder.h"
 
 namespace tv::brio::test {
 namespace {
@@ -32,8 +32,8 @@ TEST(BrioSettings, FileValuesReplaceTheDefaultsOnlyWhenWellFormed) {
          kDefaultWaterMarkTag},
     };
     for (const Case& c : cases) {
-        TempDir dir;
-        std::string path = dir / kSettingsFileName;
+        TempFolder dir;
+        std::string path = dir.Folder() + kSettingsFileName;
         if (c.ini != nullptr) {
             std::ofstream(path) << c.ini;
         }

@@ -7,8 +7,8 @@
 #include <thread>
 
 #include "BrioDefaults.h"
-#include "TempDir.h"
 #include "TestAviWriter.h"
+#include "common/testing/TempFolder.h"
 
 namespace tv::brio::test {
 namespace {
@@ -53,7 +53,7 @@ TestAviWriter Recording() {
 class ReaderTest : public ::testing::Test {
   protected:
     std::string WriteFile(const TestAviWriter& w, const std::string& name = kName) {
-        std::string path = dir_ / name;
+        std::string path = dir_.Folder() + name;
         w.Write(path);
         return path;
     }
@@ -79,7 +79,7 @@ class ReaderTest : public ::testing::Test {
         return frames;
     }
 
-    TempDir dir_;
+    TempFolder dir_;
     CFileAviBrio reader_;
 };
 
@@ -106,10 +106,10 @@ TEST_F(ReaderTest, OpenResults) {
         EXPECT_EQ(Open(path, 0, c.list, c.count, c.check), c.result) << c.name;
         EXPECT_EQ(reader_.Info() != nullptr, c.result == 0) << c.name;
     }
-    EXPECT_EQ(Open(dir_ / "missing.avi"), 1);
+    EXPECT_EQ(Open(dir_.Folder() + "missing.avi"), 1);
     std::vector<uint8_t> bytes = Recording().Build();
     bytes.resize(1500);
-    std::string cut = dir_ / "2_20150109-104929_1030h.avi";
+    std::string cut = dir_.Folder() + "2_20150109-104929_1030h.avi";
     TestAviWriter::WriteBytes(cut, bytes);
     EXPECT_EQ(Open(cut), 1);
 }
@@ -428,7 +428,7 @@ TEST_F(ReaderTest, RecordingWithoutWholeIndexIsTimedByItsFrames) {
         w.header.stopTime = w.header.startTime + c.headerSeconds;
         std::vector<uint8_t> bytes = w.Build();
         bytes.resize(bytes.size() - c.cutFromEnd);
-        const std::string path = dir_ / kName;
+        const std::string path = dir_.Folder() + kName;
         TestAviWriter::WriteBytes(path, bytes);
         ASSERT_EQ(Open(path), 0) << c.name;
         EXPECT_EQ(reader_.fileInfo().lengthMs, 10000u) << c.name;
@@ -488,7 +488,7 @@ TEST_F(ReaderTest, OversizeAndTruncatedChunksFail) {
     // A file cut in the middle of a chunk: the frames before it, then a clean end.
     std::vector<uint8_t> bytes = Recording().Build();
     bytes.resize(bytes.size() / 2);
-    std::string cut = dir_ / "3_20150109-104929_1030h.avi";
+    std::string cut = dir_.Folder() + "3_20150109-104929_1030h.avi";
     TestAviWriter::WriteBytes(cut, bytes);
     ASSERT_EQ(Open(cut), 0);
     frames = 0;
@@ -520,7 +520,7 @@ namespace {
 // Readers on several threads at once: each keeps its own frames and times, and the composite
 // byte a search takes from its reader is that reader's.
 TEST(ReaderThreads, IndependentReadersOnSeveralThreads) {
-    TempDir dir;
+    TempFolder dir;
     constexpr int kThreads = 4;
     std::vector<std::string> paths;
     for (int t = 0; t < kThreads; ++t) {
@@ -528,7 +528,7 @@ TEST(ReaderThreads, IndependentReadersOnSeveralThreads) {
         w.header.composite = static_cast<uint8_t>(t % 2);
         w.header.startTime += t * 100;
         w.header.stopTime += t * 100;
-        paths.push_back(dir / (std::to_string(t + 1) + "_20150109-104929_1030h.avi"));
+        paths.push_back(dir.Folder() + (std::to_string(t + 1) + "_20150109-104929_1030h.avi"));
         w.Write(paths.back());
     }
     std::vector<int> failures(kThreads, 0);

@@ -11,11 +11,11 @@
 #include <iterator>
 
 #include "BrioDefaults.h"
-#include "TempDir.h"
 #include "TestAviWriter.h"
 #include "WaterMark.h"
 #include "avfile.h"
 #include "common/Utils.h"
+#include "common/testing/TempFolder.h"
 
 namespace tv::brio::test {
 namespace {
@@ -74,12 +74,12 @@ int LoadUseAndExit(const std::string& recording, bool unloadFirst) {
 }
 
 TEST(Exports, ProcessEndsCleanlyWithThePluginLoadedOrUnloaded) {
-    TempDir dir;
+    TempFolder dir;
     TestAviWriter w;
     for (int i = 0; i < 10; ++i) {
         w.AddVideo(i == 0);
     }
-    std::string path = dir / "1_20150109-104929_1030h.avi";
+    std::string path = dir.Folder() + "1_20150109-104929_1030h.avi";
     w.Write(path);
     EXPECT_EQ(LoadUseAndExit(path, false), 0);
     EXPECT_EQ(LoadUseAndExit(path, true), 0);
@@ -154,14 +154,14 @@ TEST(Exports, OpenReadAndStepThroughTheTable) {
     BIND(AVFILE_FEForwardIFrame);
     BIND(AVFILE_CheckFileName);
 
-    TempDir dir;
+    TempFolder dir;
     TestAviWriter w;
     for (int i = 0; i < 60; ++i) {
         w.AddVideo(i % 20 == 0, 300, i == 0 ? 0x41 : 0);
     }
     w.strf[0] = 0x00010001;
     w.strf[2] = 8;  // the first stream says 8 bits
-    std::string path = dir / "1_20150109-104929_1030h.AVI";
+    std::string path = dir.Folder() + "1_20150109-104929_1030h.AVI";
     w.Write(path);
     EXPECT_EQ(AVFILE_CheckFileName(path.c_str()), 0);
     EXPECT_EQ(AVFILE_CheckFileName("1_20150109-104929_1030h.avi"), 1);
@@ -169,7 +169,7 @@ TEST(Exports, OpenReadAndStepThroughTheTable) {
     FileRecord record{};
     AVFILE_HANDLE handle = reinterpret_cast<AVFILE_HANDLE>(0x1234);
     (void)std::snprintf(record.path, sizeof record.path, "%s",
-                        (dir / "1_20150109-104929_1030h.mp4").c_str());
+                        (dir.Folder() + "1_20150109-104929_1030h.mp4").c_str());
     EXPECT_EQ(AVFILE_FEOpenFile(&record, 0, nullptr, 0, 0, &handle), 1);
     EXPECT_EQ(handle, reinterpret_cast<AVFILE_HANDLE>(0x1234));
 
@@ -247,21 +247,23 @@ TEST(Exports, CopyFile) {
     Plugin plugin;
     ASSERT_TRUE(plugin.Loaded());
     BIND(AVFILE_FECopyFile);
-    TempDir dir;
-    std::ofstream(dir / "a") << "new";
-    std::ofstream(dir / "b") << "old";
+    TempFolder dir;
+    std::ofstream(dir.Folder() + "a") << "new";
+    std::ofstream(dir.Folder() + "b") << "old";
     auto text = [&](const std::string& name) {
-        std::ifstream in(dir / name);
+        std::ifstream in(dir.Folder() + name);
         std::string s;
         in >> s;
         return s;
     };
-    EXPECT_EQ(AVFILE_FECopyFile((dir / "a").c_str(), (dir / "b").c_str(), 1), 1);
+    EXPECT_EQ(AVFILE_FECopyFile((dir.Folder() + "a").c_str(), (dir.Folder() + "b").c_str(), 1), 1);
     EXPECT_EQ(text("b"), "old");
-    EXPECT_EQ(AVFILE_FECopyFile((dir / "a").c_str(), (dir / "b").c_str(), 0x100), 0);
+    EXPECT_EQ(AVFILE_FECopyFile((dir.Folder() + "a").c_str(), (dir.Folder() + "b").c_str(), 0x100),
+              0);
     EXPECT_EQ(text("b"), "new");
-    EXPECT_EQ(AVFILE_FECopyFile((dir / "a").c_str(), (dir / "c").c_str(), 1), 0);
-    EXPECT_EQ(AVFILE_FECopyFile((dir / "none").c_str(), (dir / "d").c_str(), 0), 1);
+    EXPECT_EQ(AVFILE_FECopyFile((dir.Folder() + "a").c_str(), (dir.Folder() + "c").c_str(), 1), 0);
+    EXPECT_EQ(AVFILE_FECopyFile((dir.Folder() + "none").c_str(), (dir.Folder() + "d").c_str(), 0),
+              1);
 }
 
 TEST(Exports, SearchesThroughTheTable) {
@@ -271,32 +273,33 @@ TEST(Exports, SearchesThroughTheTable) {
     BIND(AVFILE_SearchFile);
     BIND(AVFILE_SearchEvent);
     BIND(AVFILE_CheckFolder);
-    TempDir card;
-    std::filesystem::create_directories(card / "2015-01-09");
+    TempFolder card;
+    std::filesystem::create_directories(card.Folder() + "2015-01-09");
     TestAviWriter w;
     for (int i = 0; i < 10; ++i) {
         w.AddVideo(i == 0);
     }
-    w.Write(card / "2015-01-09/1_20150109-104929_1030h.avi");
+    w.Write(card.Folder() + "2015-01-09/1_20150109-104929_1030h.avi");
     int days = 0;
-    EXPECT_EQ(AVFILE_SearchDay(card.path().c_str(), &days,
+    EXPECT_EQ(AVFILE_SearchDay(card.Folder().c_str(), &days,
                                [](DayRecord*, void* user) { ++*static_cast<int*>(user); }),
               0);
     EXPECT_EQ(days, 1);
     int files = 0;
-    AVFILE_SearchFile((card / "2015-01-09/").c_str(), &files,
+    AVFILE_SearchFile((card.Folder() + "2015-01-09/").c_str(), &files,
                       [](SearchResult*, void* user) { ++*static_cast<int*>(user); });
     EXPECT_EQ(files, 1);
     int events = 0;
-    EXPECT_EQ(AVFILE_SearchEvent((card / "2015-01-09/").c_str(), &events,
+    EXPECT_EQ(AVFILE_SearchEvent((card.Folder() + "2015-01-09/").c_str(), &events,
                                  [](SearchResult*, void* user) { ++*static_cast<int*>(user); }),
               1);
     EXPECT_EQ(events, 0);
     uint8_t terminal[AVFILE_TERMINAL_INFO_SIZE];
     uint8_t io[AVFILE_IO_NAME_SIZE];
-    EXPECT_EQ(AVFILE_CheckFolder(card.path().c_str(), nullptr, 0, 1, terminal, io), 0);
-    EXPECT_EQ(AVFILE_CheckFolder((card / "missing").c_str(), nullptr, 0, 1, terminal, io), 1);
-    EXPECT_EQ(AVFILE_SearchDay((card / "missing").c_str(), nullptr, nullptr), 1);
+    EXPECT_EQ(AVFILE_CheckFolder(card.Folder().c_str(), nullptr, 0, 1, terminal, io), 0);
+    EXPECT_EQ(AVFILE_CheckFolder((card.Folder() + "missing").c_str(), nullptr, 0, 1, terminal, io),
+              1);
+    EXPECT_EQ(AVFILE_SearchDay((card.Folder() + "missing").c_str(), nullptr, nullptr), 1);
 }
 
 }  // namespace

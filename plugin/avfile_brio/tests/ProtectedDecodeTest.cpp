@@ -12,8 +12,8 @@
 
 #include "BrioDefaults.h"
 #include "CFileAviBrio.h"
-#include "TempDir.h"
 #include "TestAviWriter.h"
+#include "common/testing/TempFolder.h"
 
 namespace tv::brio::test {
 namespace {
@@ -77,8 +77,8 @@ std::vector<std::string> PictureHashes(const std::string& path) {
 }
 
 TEST(ProtectedDecode, DecipheredKeyFramesDecodeLikeTheOriginal) {
-    TempDir dir;
-    std::string source = dir / "source.h264";
+    TempFolder dir;
+    std::string source = dir.Folder() + "source.h264";
     std::string encode = "ffmpeg -v error -f lavfi -i testsrc=size=160x120:rate=25 -frames:v " +
                          std::to_string(kFrames) +
                          " -c:v libx264 -g 10 -bf 0 -x264-params aud=1:repeat-headers=1 -f h264 '" +
@@ -98,7 +98,7 @@ TEST(ProtectedDecode, DecipheredKeyFramesDecodeLikeTheOriginal) {
     ASSERT_EQ(keyFrames, kFrames / 10);
     w.Protect("s3cret", kDefaultPasswordKey);
     ASSERT_NE(w.chunks[0].data, units[0]);  // really enciphered on disk
-    std::string path = dir / "1_20150109-104929_1025h.avi";
+    std::string path = dir.Folder() + "1_20150109-104929_1025h.avi";
     w.Write(path);
 
     CFileAviBrio reader;
@@ -107,7 +107,7 @@ TEST(ProtectedDecode, DecipheredKeyFramesDecodeLikeTheOriginal) {
     PasswordEntry password{};
     std::snprintf(password.password, sizeof password.password, "s3cret");
     ASSERT_EQ(reader.Open(record, 0, &password, 1, 1), 0);
-    std::string decoded = dir / "decoded.h264";
+    std::string decoded = dir.Folder() + "decoded.h264";
     {
         std::ofstream out(decoded, std::ios::binary);
         FrameDescriptor result{};

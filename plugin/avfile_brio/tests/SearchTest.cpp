@@ -8,8 +8,8 @@
 
 #include "BrioDefaults.h"
 #include "RecordFileName.h"
-#include "TempDir.h"
 #include "TestAviWriter.h"
+#include "common/testing/TempFolder.h"
 
 namespace tv::brio::test {
 namespace {
@@ -66,12 +66,12 @@ class SearchTest : public ::testing::Test {
         search_.SearchFile(folder, &found, &Collect);
         return found;
     }
-    TempDir card_;
+    TempFolder card_;
     CFileSearchOrca search_;
 };
 
 TEST_F(SearchTest, PerChannelFilesGroupWithinFiveSeconds) {
-    std::string day = card_ / "20150109/";
+    std::string day = card_.Folder() + "20150109/";
     WriteRecording(day + "1_20150109-104929_1030h.avi", k104929);
     WriteRecording(day + "2_20150109-104932_1030h.avi", k104929 + 3);
     WriteRecording(day + "1_20150109-110000_1030h.avi", k104929 + 631);
@@ -98,7 +98,7 @@ TEST_F(SearchTest, PerChannelFilesGroupWithinFiveSeconds) {
 }
 
 TEST_F(SearchTest, StopMarkerEndsTheWholeSearch) {
-    std::string day = card_ / "20150109/";
+    std::string day = card_.Folder() + "20150109/";
     WriteRecording(day + "1_20150109-104929_1030h.avi", k104929);
     WriteRecording(day + "1_20150109-110000_1030h.avi", k104929 + 631);
     WriteRecording(day + "video/1_20150109-120000_1030h.avi", k104929 + 4231);
@@ -107,7 +107,7 @@ TEST_F(SearchTest, StopMarkerEndsTheWholeSearch) {
 }
 
 TEST_F(SearchTest, VideoAndAlarmSubfoldersAreSearched) {
-    std::string day = card_ / "2015-01-09/";
+    std::string day = card_.Folder() + "2015-01-09/";
     WriteRecording(day + "1_20150109-104929_1030h.avi", k104929);
     WriteRecording(day + "video/1_20150109-110000_1030h.avi", k104929 + 631);
     WriteRecording(day + "ALARM/1_20150109-120000_1130h.avi", k104929 + 4231);
@@ -121,12 +121,12 @@ TEST_F(SearchTest, VideoAndAlarmSubfoldersAreSearched) {
     EXPECT_EQ(names, (std::vector<std::string>{
                          "1_20150109-104929_1030h.avi", "1_20150109-110000_1030h.avi",
                          "1_2015-01-09_13-00-00_x.avi", "1_20150109-120000_1130h.avi"}));
-    EXPECT_EQ(search_.SearchFile(card_ / "missing/", nullptr, &Collect), 1);
+    EXPECT_EQ(search_.SearchFile(card_.Folder() + "missing/", nullptr, &Collect), 1);
     EXPECT_EQ(search_.SearchEvent(day, &found, &Collect), 1);
 }
 
 TEST_F(SearchTest, CompositeFileIsMarkedInItsFirstPath) {
-    std::string day = card_ / "20150109/";
+    std::string day = card_.Folder() + "20150109/";
     WriteRecording(day + "1_20150109-104929_1030h.avi", k104929, 1);
     WriteRecording(day + "1_20150109-110000_1030h.avi", k104929 + 631, 0);
     Found found = Search(day);
@@ -140,7 +140,7 @@ TEST_F(SearchTest, CompositeFileIsMarkedInItsFirstPath) {
 // tested for reading (a user without read permission: the tarnctl list test), so a damaged
 // one there stays listed.
 TEST_F(SearchTest, FileThatDoesNotOpenLeavesOnlyItsOwnRecording) {
-    std::string day = card_ / "20150109/";
+    std::string day = card_.Folder() + "20150109/";
     const std::string junk = "not a recording";
     WriteRecording(day + "2_20150109-104930_1030h.avi", k104929 + 1);
     TestAviWriter::WriteBytes(day + "1_20150109-104929_1030h.avi", {junk.begin(), junk.end()});
@@ -175,32 +175,32 @@ void Days(DayRecord* r, void* user) {
 TEST_F(SearchTest, DayFolders) {
     for (const char* name : {"20150109_x", "2015-01-10", "2015-13-01", "2015.02.03", "1999-01-01",
                              "20a", "2051-01-01"}) {
-        fs::create_directories(card_ / name);
+        fs::create_directories(card_.Folder() + name);
     }
-    TestAviWriter::WriteBytes(card_ / "2015-01-11", {});  // a file, not a folder
+    TestAviWriter::WriteBytes(card_.Folder() + "2015-01-11", {});  // a file, not a folder
     std::vector<DayRecord> days;
-    EXPECT_EQ(search_.SearchDay(card_.path(), &days, &Days), 0);
+    EXPECT_EQ(search_.SearchDay(card_.Folder(), &days, &Days), 0);
     ASSERT_EQ(days.size(), 3u);
     EXPECT_EQ(days[0].year, 2015);
     EXPECT_EQ(days[0].month, 1);
     EXPECT_EQ(days[0].day, 10);
     EXPECT_EQ(days[1].month, 2);
     EXPECT_EQ(days[1].day, 3);
-    EXPECT_EQ(std::string(days[2].path), card_ / "20150109_x/");
+    EXPECT_EQ(std::string(days[2].path), card_.Folder() + "20150109_x/");
     EXPECT_EQ(days[2].day, 9);
-    EXPECT_EQ(search_.SearchDay(card_ / "missing/", &days, &Days), 1);
+    EXPECT_EQ(search_.SearchDay(card_.Folder() + "missing/", &days, &Days), 1);
 
-    TempDir other;
-    fs::create_directories(other / "2015-01-01");
-    fs::create_directories(other / "2015-01-02_stopme");
-    fs::create_directories(other / "2015-01-03");
+    TempFolder other;
+    fs::create_directories(other.Folder() + "2015-01-01");
+    fs::create_directories(other.Folder() + "2015-01-02_stopme");
+    fs::create_directories(other.Folder() + "2015-01-03");
     days.clear();
-    EXPECT_EQ(search_.SearchDay(other.path(), &days, &Days), 1);
+    EXPECT_EQ(search_.SearchDay(other.Folder(), &days, &Days), 1);
     EXPECT_EQ(days.size(), 2u);
 }
 
 TEST_F(SearchTest, CheckFolderFindsTheFirstRecordingThatOpens) {
-    std::string day = card_ / "2015-01-09/";
+    std::string day = card_.Folder() + "2015-01-09/";
     WriteRecording(day + "1_20150109-104929_1030h.avi", k104929, 0, "secret");
     PasswordEntry none{};
     PasswordEntry right{};
@@ -208,20 +208,20 @@ TEST_F(SearchTest, CheckFolderFindsTheFirstRecordingThatOpens) {
     uint8_t terminal[AVFILE_TERMINAL_INFO_SIZE];
     uint8_t io[AVFILE_IO_NAME_SIZE];
     std::memset(terminal, 0xee, sizeof terminal);
-    EXPECT_EQ(search_.CheckFolder(card_.path(), &none, 0, 1, terminal, io), 2);
-    EXPECT_EQ(search_.CheckFolder(card_.path(), &none, 1, 1, terminal, io), 2);
-    EXPECT_EQ(search_.CheckFolder(card_.path(), &right, 1, 1, terminal, io), 0);
+    EXPECT_EQ(search_.CheckFolder(card_.Folder(), &none, 0, 1, terminal, io), 2);
+    EXPECT_EQ(search_.CheckFolder(card_.Folder(), &none, 1, 1, terminal, io), 2);
+    EXPECT_EQ(search_.CheckFolder(card_.Folder(), &right, 1, 1, terminal, io), 0);
     EXPECT_EQ(terminal[0], 0);
-    EXPECT_EQ(search_.CheckFolder(card_.path(), nullptr, 0, 0, terminal, io), 0);
-    EXPECT_EQ(search_.CheckFolder(card_ / "missing/", nullptr, 0, 0, terminal, io), 1);
+    EXPECT_EQ(search_.CheckFolder(card_.Folder(), nullptr, 0, 0, terminal, io), 0);
+    EXPECT_EQ(search_.CheckFolder(card_.Folder() + "missing/", nullptr, 0, 0, terminal, io), 1);
 
     // A compact day folder is reached through the "20*" step, an alarm folder through its own.
-    TempDir other;
-    WriteRecording(other / "20150109_1/alarm/1_20150109-104929_1030h.avi", k104929);
-    EXPECT_EQ(search_.CheckFolder(other.path(), nullptr, 0, 1, terminal, io), 0);
-    TempDir empty;
-    fs::create_directories(empty / "2015-01-09/video");
-    EXPECT_EQ(search_.CheckFolder(empty.path(), nullptr, 0, 1, terminal, io), 1);
+    TempFolder other;
+    WriteRecording(other.Folder() + "20150109_1/alarm/1_20150109-104929_1030h.avi", k104929);
+    EXPECT_EQ(search_.CheckFolder(other.Folder(), nullptr, 0, 1, terminal, io), 0);
+    TempFolder empty;
+    fs::create_directories(empty.Folder() + "2015-01-09/video");
+    EXPECT_EQ(search_.CheckFolder(empty.Folder(), nullptr, 0, 1, terminal, io), 1);
 }
 
 TEST(RecordFileName, NamesAndTheirParts) {

@@ -1,4 +1,4 @@
-#include "gpsfile/FixedNumber.h"
+#include "common/FixedNumber.h"
 
 #include <array>
 #include <charconv>

@@ -12,7 +12,8 @@ struct FileCloser {
     }
 };
 
-// An open C stream, closed with its owner.
+// An open C stream, closed with its owner. To learn whether the last flush worked, close it
+// yourself: std::fclose(file.release()).
 using FilePtr = std::unique_ptr<FILE, FileCloser>;
 
 }  // namespace tv
