@@ -27,7 +27,8 @@ constexpr uint32_t kReadAheadFrames = 10;
 // The clock moves in ticks of 10 ms: a picture within half a tick of it is shown, so that it
 // is neither early nor late by more than that against the clock as drawn.
 constexpr uint64_t kPresentLeadUs = 5000;
-constexpr uint64_t kClockTickUs = 10000;
+// Clock microseconds per wall millisecond at normal speed.
+constexpr uint64_t kNormalSpeed = 1000;
 // Close to its time a picture waits in short steps, so that it follows the clock's tick.
 constexpr uint32_t kNearDueSleepMs = 2;
 // A clock that moved within this time counts as running.
@@ -498,12 +499,17 @@ int CPlayer::DecodeStep() {
     return produced;
 }
 
+uint64_t CPlayer::PresentLeadUs() const {
+    // Half a tick of the clock at its speed: faster play moves the clock further each tick.
+    return kPresentLeadUs * host_->ClockSpeed() / kNormalSpeed;
+}
+
 bool CPlayer::IsDue(uint64_t time) const {
     const uint64_t clock = host_->Clock();
     if (host_->FrameMode() == 1) {
         return time > clock;
     }
-    return time <= clock + kPresentLeadUs;
+    return time <= clock + PresentLeadUs();
 }
 
 bool CPlayer::WithinLead(uint64_t time) const {
@@ -526,14 +532,14 @@ uint32_t CPlayer::WaitBeforeDueMs() {
         seenClock_ = clock;
         seenClockTick_ = now;
     }
-    if (next <= clock + kPresentLeadUs) {
+    const uint64_t lead = PresentLeadUs();
+    if (next <= clock + lead) {
         return 0;
     }
-    // Within a tick of a running clock its next tick makes the picture due: follow it closely.
-    // A standing clock (paused) is looked at less often.
+    // Within a tick (two half ticks) of a running clock its next tick makes the picture due:
+    // follow it closely. A standing clock (paused) is looked at less often.
     const bool running = now - seenClockTick_ <= kClockRunningMs;
-    return running && next - clock - kPresentLeadUs <= kClockTickUs ? kNearDueSleepMs
-                                                                    : kNotDueSleepMs;
+    return running && next - clock - lead <= 2 * lead ? kNearDueSleepMs : kNotDueSleepMs;
 }
 
 bool CPlayer::DecodeAheadOne() {

@@ -130,6 +130,7 @@ class CPlayer {
     void ShowNextPicture();
     void ShowStep();
     void DeliverHeldInfo(uint64_t upTo, bool all);
+    uint64_t PresentLeadUs() const;
     // True when a frame of time t is to be shown against the group clock now.
     bool IsDue(uint64_t time) const;
     // True when a frame of time t is close enough to the clock to be decoded ahead.
