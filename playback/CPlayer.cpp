@@ -98,10 +98,10 @@ class CPlayer::DecodeThread final : public CThreadBase {
 
 CPlayer::CPlayer(ChannelHost* host, int channel)
     : host_(host),
-      channel_(channel),
       draw_(std::make_unique<CDraw>()),
       wave_(std::make_unique<CWave>()),
       frameBuffer_(kFrameBufferSize),
+      channel_(channel),
       thread_(std::make_unique<DecodeThread>(*this)) {}
 
 CPlayer::~CPlayer() {
@@ -644,6 +644,12 @@ void CPlayer::DecodeLoopStep(DecodeThread& thread) {
         }
     } else if (videoQueue_.Count() < kReadAheadFrames) {
         ReadFrames(1, false, false);
+    }
+    // Nothing plays the audio of a channel whose sound is off, and switching it on starts at
+    // the clock: its queue is emptied, so that its ring starts over instead of creeping through
+    // its whole capacity as the period plays.
+    if (!wave_->IsSoundOn() && audioQueue_.Count() > kAudioTrimFrames) {
+        audioQueue_.Clear();
     }
 
     if (stepPending_.exchange(false)) {

@@ -142,33 +142,33 @@ class CPlayer {
     FrameDescriptor PlaybackRequest() const;
 
     ChannelHost* host_;
-    int channel_;
     CMutexLock lock_;
     std::unique_ptr<CDraw> draw_;
     std::unique_ptr<CWave> wave_;
     std::unique_ptr<CAVFile> file_;
     std::unique_ptr<CVDEC> video_;
     RecordFileInfo info_{};
-    bool hasWaterMark_ = false;
     FrameQueue videoQueue_;
     FrameQueue audioQueue_;
     // Information frames taken while decoding ahead: they reach the host at their time.
     FrameQueue heldInfo_;
     std::vector<uint8_t> frameBuffer_;
-    std::atomic<bool> ended_{false};
-    std::atomic<bool> decodedOne_{false};
-    std::atomic<uint32_t> lastDecodeTick_{0};
-    // Time stamp of the last picture taken for decoding, shown or not.
+    // Time stamp of the last picture shown (or taken for decoding by a seek).
     std::atomic<uint64_t> lastTakenUs_{0};
-    std::atomic<bool> tookPicture_{false};
     // Frames taken from the video queue and not yet shown or delivered; raised before a frame
     // is taken, so that the end check never sees a frame nowhere.
     std::atomic<size_t> unshown_{0};
-    std::atomic<bool> stepPending_{false};
     // The clock as last seen by the decoding thread, and when it was seen to change.
     uint64_t seenClock_ = 0;
     uint32_t seenClockTick_ = 0;
+    int channel_;
+    std::atomic<uint32_t> lastDecodeTick_{0};
     std::atomic<int> audioSubChannel_{0};
+    std::atomic<bool> ended_{false};
+    std::atomic<bool> decodedOne_{false};
+    std::atomic<bool> tookPicture_{false};
+    std::atomic<bool> stepPending_{false};
+    bool hasWaterMark_ = false;
     bool oversizeLogged_ = false;
     // The last backward key-frame read returned the file's first key frame.
     bool reachedStart_ = false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdio>
 
 #include "SegmentFont.h"
@@ -36,7 +37,8 @@ void CameraScene::Paint(YuvPicture& picture, const PictureRegion& region, int ch
     const uint32_t panX = frame;
     const uint32_t panY = frame / 4;
     for (int row = 0; row < region.height; ++row) {
-        uint8_t* line = picture.y.data() + (region.y + row) * picture.width + region.x;
+        uint8_t* line =
+            picture.y.data() + static_cast<ptrdiff_t>(region.y + row) * picture.width + region.x;
         for (int col = 0; col < region.width; ++col) {
             const int noise = static_cast<int>(Hash(col, row, frame + seed) & 7) - 4;
             const int value = Texture(static_cast<uint32_t>(col) + panX,
@@ -65,7 +67,7 @@ void CameraScene::Paint(YuvPicture& picture, const PictureRegion& region, int ch
         const int x = region.x + (step < travel ? step : 2 * travel - step);
         const int y = region.y + region.height / 4 + i * (region.height / 5);
         for (int row = y; row < std::min(y + side, region.y + region.height); ++row) {
-            uint8_t* line = picture.y.data() + row * picture.width;
+            uint8_t* line = picture.y.data() + static_cast<ptrdiff_t>(row) * picture.width;
             for (int col = x; col < x + 2 * side; ++col) {
                 line[col] = static_cast<uint8_t>(170 + (Hash(col - x, row - y, seed + 9 + i) & 63));
             }
