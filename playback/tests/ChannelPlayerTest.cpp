@@ -466,6 +466,23 @@ TEST_F(ChannelPlayerTest, SoundOnEmptiesTheQueueAtNormalRateAndSurvivesRateChang
     EXPECT_FALSE(player->IsSoundOn());
 }
 
+// Nothing plays the audio of a channel whose sound is off: its queue does not keep it, so the
+// ring's resident part stays small however long the channel plays.
+TEST_F(ChannelPlayerTest, AChannelWithoutSoundKeepsItsAudioRingSmall) {
+    mkcard::RecordingPlan plan = Plan(20);
+    plan.width = 176;
+    plan.height = 144;
+    auto player = OpenPlayer(plan);
+    ASSERT_TRUE(player);
+    ASSERT_FALSE(player->IsSoundOn());
+    host_.clock = player->FirstFrameTime() + 30000000;  // every picture is due
+    player->Start();
+    ASSERT_TRUE(WaitFor([&] { return player->Ended(); }, 20000ms));
+    player->Stop();
+    // 20 s of 8 kHz audio is 160 000 bytes; a kept queue would have touched them all.
+    EXPECT_LT(player->AudioQueue().TouchedBytes(), 40000u);
+}
+
 TEST_F(ChannelPlayerTest, FirstPictureThenBmpMatchesFfmpegsOwnDecode) {
     auto player = OpenPlayer(Plan(1));
     ASSERT_TRUE(player);
