@@ -4,7 +4,9 @@
 //   mosaic:    frames a second of a 4-channel 352 x 288 mosaic re-encoded to MPEG-4, against
 //              ffmpeg stacking the same four H.264 streams (hstack/vstack) into libxvid
 //              (target: at least equal).
-// A timing harness, not a test: it prints the figures and the ratios.
+// The recordings show camera-like content (what recorders write); `convert_bench pattern` uses
+// mkcard's test pattern instead. A timing harness, not a test: it prints the figures and the
+// ratios.
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -41,10 +43,15 @@ fs::path DataFolder() {
     return fs::path(TARNVIEW_BENCH_DATA_DEFAULT) / "convert";
 }
 
+std::string ContentSuffix(mkcard::VideoContent content) {
+    return content == mkcard::VideoContent::Camera ? "-camera" : "";
+}
+
 // Writes a recording once and keeps it for later runs.
-fs::path Recording(const fs::path& folder, int channel, int width, int height, int seconds,
-                   int crf = 26) {
+fs::path Recording(const fs::path& folder, mkcard::VideoContent content, int channel, int width,
+                   int height, int seconds, int crf = 26) {
     mkcard::RecordingPlan plan;
+    plan.content = content;
     plan.startTime = mkcard::CardLayout::BaseTime();
     plan.seconds = seconds;
     plan.width = width;
@@ -156,10 +163,11 @@ void PrintRatio(const Timing& reference, const Timing& ours, const char* target)
                 reference.wall / ours.wall, reference.cpu / ours.cpu, target);
 }
 
-void CopyMode(const fs::path& folder) {
+void CopyMode(const fs::path& folder, mkcard::VideoContent content) {
     const int seconds = 600;
     // About 1 Mbit/s of D1 pictures, as recorders write them.
-    const fs::path source = Recording(folder / "copy-600s-crf16", 0, 704, 576, seconds, 16);
+    const fs::path source = Recording(folder / ("copy-600s-crf16" + ContentSuffix(content)),
+                                      content, 0, 704, 576, seconds, 16);
     const double mib = static_cast<double>(fs::file_size(source)) / (1 << 20);
     const fs::path out = folder / "copy-out.avi";
     const fs::path copied = folder / "cp-out.avi";
@@ -187,13 +195,14 @@ void CopyMode(const fs::path& folder) {
     PrintRatio(Median(cp), Median(convert), ">= 0.70");
 }
 
-void MosaicMode(const fs::path& folder) {
+void MosaicMode(const fs::path& folder, mkcard::VideoContent content) {
     const int seconds = 20;
     const int frames = seconds * 25;
     std::vector<fs::path> sources;
     sources.reserve(4);
     for (int k = 0; k < 4; ++k) {
-        sources.push_back(Recording(folder / "mosaic", k, 352, 288, seconds));
+        sources.push_back(
+            Recording(folder / ("mosaic" + ContentSuffix(content)), content, k, 352, 288, seconds));
     }
     // ffmpeg gets the same four H.264 streams, copied out of the recordings into plain AVI.
     std::vector<fs::path> plain;
@@ -230,11 +239,15 @@ void MosaicMode(const fs::path& folder) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    const bool pattern = argc > 1 && std::strcmp(argv[1], "pattern") == 0;
+    const mkcard::VideoContent content =
+        pattern ? mkcard::VideoContent::TestPattern : mkcard::VideoContent::Camera;
+    std::printf("content: %s\n", pattern ? "pattern" : "camera");
     AVPLAY_Initialize();
     const fs::path folder = DataFolder();
-    CopyMode(folder);
-    MosaicMode(folder);
+    CopyMode(folder, content);
+    MosaicMode(folder, content);
     AVPLAY_UnInitialize();
     return 0;
 }

@@ -256,6 +256,12 @@ void CMulPlay::SetPlayMode(int channel, int mode) {
     playMode_ = mode;
 }
 
+uint64_t CMulPlay::ClockSpeed() const {
+    // Backward and key-frame modes run at normal speed whatever the rate.
+    constexpr uint32_t kSecondMs = 1000;
+    return frameMode_ == 0 ? RateTable::AdvanceMicros(rate_, kSecondMs) / kSecondMs : 1000;
+}
+
 bool CMulPlay::KeyFramesOnly(int channel) const {
     if (frameMode_ != 0) {
         return true;
@@ -277,14 +283,10 @@ int CMulPlay::PlayOneFrame(int channel, int direction) {
         return 1;
     }
     if (direction == 2) {
-        std::optional<uint64_t> next = player->OldestVideoTime();
-        if (!next) {
-            // Nothing queued yet: read the next picture so that the step has one to show.
-            player->ReadFrames(1, false, false);
-            next = player->OldestVideoTime();
-        }
-        if (next) {
+        if (const std::optional<uint64_t> next = player->StepTarget()) {
+            // The clock stops short of the picture; the decoding thread shows it as the step's.
             SetClockAndDelivery(*next - std::min(*next, kStepLeadMicros));
+            player->StepForward();
         }
     } else if (direction == 1) {
         if (const std::optional<uint64_t> key = player->PreviousKeyFrameBefore(Clock())) {

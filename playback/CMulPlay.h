@@ -92,6 +92,7 @@ class CMulPlay : public ChannelHost {
     // ChannelHost
     uint64_t Clock() const override { return clock_.load(std::memory_order_relaxed); }
     int FrameMode() const override { return frameMode_; }
+    uint64_t ClockSpeed() const override;
     bool KeyFramesOnly(int channel) const override;
     void DeliverInfoFrame(int channel, const uint8_t* data, int length, uint64_t time) override;
     void PictureSizeChanged(int channel) override;

@@ -24,8 +24,23 @@ namespace {
 
 // Full decoding keeps about this many video frames queued.
 constexpr uint32_t kReadAheadFrames = 10;
-// A picture this far ahead of the clock counts as due.
-constexpr uint64_t kDueAheadMs = 50;
+// The clock moves in ticks of 10 ms: a picture within half a tick of it is shown, so that it
+// is neither early nor late by more than that against the clock as drawn.
+constexpr uint64_t kPresentLeadUs = 5000;
+// Clock microseconds per wall millisecond at normal speed.
+constexpr uint64_t kNormalSpeed = 1000;
+// Close to its time a picture waits in short steps, so that it follows the clock's tick.
+constexpr uint32_t kNearDueSleepMs = 2;
+// A clock that moved within this time counts as running.
+constexpr uint32_t kClockRunningMs = 30;
+// Information frames taken while decoding ahead, until their time.
+constexpr uint32_t kHeldInfoFrames = 64;
+constexpr size_t kHeldInfoBytes = 65536;
+// Pictures are decoded at most this much wall time ahead of their time: enough for a heavy key
+// frame on a busy processor, little enough that the reader stays close to the clock.
+constexpr uint64_t kDecodeLeadMs = 120;
+// Frames a forward step may decode to find the next picture.
+constexpr int kStepDecodeTries = 20;
 constexpr uint32_t kRedrawAfterMs = 500;
 constexpr uint32_t kIdleSleepMs = 100;
 constexpr uint32_t kNotDueSleepMs = 10;
@@ -83,10 +98,10 @@ class CPlayer::DecodeThread final : public CThreadBase {
 
 CPlayer::CPlayer(ChannelHost* host, int channel)
     : host_(host),
-      channel_(channel),
       draw_(std::make_unique<CDraw>()),
       wave_(std::make_unique<CWave>()),
       frameBuffer_(kFrameBufferSize),
+      channel_(channel),
       thread_(std::make_unique<DecodeThread>(*this)) {}
 
 CPlayer::~CPlayer() {
@@ -126,6 +141,7 @@ int CPlayer::Open(const CAVFileMgr& manager, const char* plugin, int position, F
 
     videoQueue_.Setup(kVideoQueueFrames, kVideoQueueBytes);
     audioQueue_.Setup(kAudioQueueFrames, kAudioQueueBytes);
+    heldInfo_.Setup(kHeldInfoFrames, kHeldInfoBytes);
     wave_->Setup(audio.format, audio.frameLength, audio.codec, parameter, &audioQueue_);
 
     draw_->SetHwnd(window);
@@ -270,6 +286,10 @@ bool CPlayer::Finished() const {
     if (videoQueue_.FindFirstOf({AVFILE_FRAME_KEY, AVFILE_FRAME_VIDEO, AVFILE_FRAME_INFO})) {
         return false;
     }
+    // Read after the queue: a frame taken from it is counted before it leaves.
+    if (unshown_ > 0) {
+        return false;
+    }
     if (!tookPicture_) {
         return true;
     }
@@ -281,8 +301,18 @@ bool CPlayer::Finished() const {
 }
 
 void CPlayer::ClearQueues() {
+    CAutoLock lock(&lock_);
     videoQueue_.Clear();
     audioQueue_.Clear();
+    heldInfo_.Clear();
+    if (video_) {
+        video_->DropPending();
+    }
+    unshown_ = 0;
+}
+
+void CPlayer::CountUnshown() {
+    unshown_ = (video_ ? video_->PendingPictures() : 0) + heldInfo_.Count();
 }
 
 void CPlayer::Seek(uint64_t time) {
@@ -390,8 +420,24 @@ std::optional<uint64_t> CPlayer::PreviousKeyFrameBefore(uint64_t time) {
     }
 }
 
-std::optional<uint64_t> CPlayer::OldestVideoTime() const {
+std::optional<uint64_t> CPlayer::OldestVideoTime() {
+    CAutoLock lock(&lock_);
+    uint64_t waiting = 0;
+    if (video_ && video_->NextPictureTime(&waiting)) {
+        return waiting;
+    }
     return videoQueue_.FindFirstOf({AVFILE_FRAME_KEY, AVFILE_FRAME_VIDEO, AVFILE_FRAME_INFO});
+}
+
+std::optional<uint64_t> CPlayer::StepTarget() {
+    CAutoLock lock(&lock_);
+    std::optional<uint64_t> next = OldestVideoTime();
+    if (!next) {
+        // Nothing queued yet: read the next picture so that the step has one to show.
+        ReadFrames(1, false, false);
+        next = OldestVideoTime();
+    }
+    return next;
 }
 
 void CPlayer::ShowWaterMark(const uint8_t* data, int length) {
@@ -413,6 +459,8 @@ void CPlayer::ShowWaterMark(const uint8_t* data, int length) {
 
 int CPlayer::DecodeStep() {
     CAutoLock lock(&lock_);
+    // Whatever was taken ahead comes first.
+    DeliverHeldInfo(0, true);
     FrameHeader header;
     for (;;) {
         const FrameQueue::PopResult popped =
@@ -445,26 +493,144 @@ int CPlayer::DecodeStep() {
     if (produced != 0) {
         decodedOne_ = true;
     }
+    CountUnshown();
     DebugPrint("m_pVideoDec->DecoderFrame FrameType %d", header.type);
     lastDecodeTick_ = TickCountMs();
     return produced;
 }
 
-bool CPlayer::Due() {
+uint64_t CPlayer::PresentLeadUs() const {
+    // Half a tick of the clock at its speed: faster play moves the clock further each tick.
+    return kPresentLeadUs * host_->ClockSpeed() / kNormalSpeed;
+}
+
+bool CPlayer::IsDue(uint64_t time) const {
+    const uint64_t clock = host_->Clock();
+    if (host_->FrameMode() == 1) {
+        return time > clock;
+    }
+    return time <= clock + PresentLeadUs();
+}
+
+bool CPlayer::WithinLead(uint64_t time) const {
+    const uint64_t clock = host_->Clock();
+    const uint64_t lead = kDecodeLeadMs * host_->ClockSpeed();
+    if (host_->FrameMode() == 1) {
+        return time + lead >= clock;
+    }
+    return time <= clock + lead;
+}
+
+uint32_t CPlayer::WaitBeforeDueMs() {
+    uint64_t next = 0;
+    if (host_->FrameMode() == 1 || !video_ || !video_->NextPictureTime(&next)) {
+        return kNotDueSleepMs;
+    }
+    const uint64_t clock = host_->Clock();
+    const uint32_t now = TickCountMs();
+    if (clock != seenClock_) {
+        seenClock_ = clock;
+        seenClockTick_ = now;
+    }
+    const uint64_t lead = PresentLeadUs();
+    if (next <= clock + lead) {
+        return 0;
+    }
+    // Within a tick (two half ticks) of a running clock its next tick makes the picture due:
+    // follow it closely. A standing clock (paused) is looked at less often.
+    const bool running = now - seenClockTick_ <= kClockRunningMs;
+    return running && next - clock - lead <= 2 * lead ? kNearDueSleepMs : kNotDueSleepMs;
+}
+
+bool CPlayer::DecodeAheadOne() {
+    if (!video_ || !video_->CanDecodeAhead() || videoQueue_.Count() == 0) {
+        return false;
+    }
     const std::optional<uint64_t> next =
         videoQueue_.FindFirstOf({AVFILE_FRAME_KEY, AVFILE_FRAME_VIDEO, AVFILE_FRAME_INFO});
     if (!next) {
         // Only frames that are never shown: make room for pictures.
-        if (videoQueue_.Count() > 0) {
-            videoQueue_.Clear();
-        }
+        videoQueue_.Clear();
         return false;
     }
-    const uint64_t clock = host_->Clock();
-    if (host_->FrameMode() == 1) {
-        return *next > clock;
+    if (decodedOne_ && !WithinLead(*next)) {
+        return false;
     }
-    return *next < clock || (*next - clock) / 1000 <= kDueAheadMs;
+    ++unshown_;
+    FrameHeader header;
+    const FrameQueue::PopResult popped =
+        videoQueue_.Pop(&header, frameBuffer_.data(), frameBuffer_.size());
+    if (popped == FrameQueue::PopResult::kTooLong && !oversizeLogged_) {
+        // Never copied into the frame buffer: the frame is dropped.
+        oversizeLogged_ = true;
+        TV_LOG(1, "channel %d: frame of %d bytes is longer than the frame buffer; dropped",
+               channel_, header.length);
+    }
+    if (popped == FrameQueue::PopResult::kPopped) {
+        if (header.type == AVFILE_FRAME_INFO) {
+            if (!decodedOne_ || IsDue(header.time) ||
+                !heldInfo_.Push(header, frameBuffer_.data())) {
+                host_->DeliverInfoFrame(channel_, frameBuffer_.data(), header.length, header.time);
+            }
+        } else {
+            ShowWaterMark(frameBuffer_.data(), header.length);
+            video_->DecodeAhead(header.type, frameBuffer_.data(), header.length, header.time);
+            DebugPrint("m_pVideoDec->DecoderFrame FrameType %d", header.type);
+        }
+    }
+    CountUnshown();
+    return popped != FrameQueue::PopResult::kEmpty;
+}
+
+void CPlayer::DeliverHeldInfo(uint64_t upTo, bool all) {
+    FrameHeader header;
+    while (heldInfo_.Count() > 0 && (all || heldInfo_.PeekTime() <= upTo)) {
+        if (heldInfo_.Pop(&header, frameBuffer_.data(), frameBuffer_.size()) ==
+            FrameQueue::PopResult::kPopped) {
+            host_->DeliverInfoFrame(channel_, frameBuffer_.data(), header.length, header.time);
+        }
+    }
+    CountUnshown();
+}
+
+void CPlayer::ShowNextPicture() {
+    uint64_t time = 0;
+    if (!video_ || !video_->NextPictureTime(&time)) {
+        return;
+    }
+    // Information frames of the moments before the picture come first.
+    DeliverHeldInfo(time, false);
+    video_->PresentNext();
+    decodedOne_ = true;
+    lastTakenUs_ = time;
+    tookPicture_ = true;
+    lastDecodeTick_ = TickCountMs();
+    CountUnshown();
+}
+
+bool CPlayer::PresentDue() {
+    if (heldInfo_.Count() > 0 && (!decodedOne_ || IsDue(heldInfo_.PeekTime()))) {
+        DeliverHeldInfo(0, true);
+        return true;
+    }
+    uint64_t next = 0;
+    if (video_ && video_->NextPictureTime(&next) && (!decodedOne_ || IsDue(next))) {
+        ShowNextPicture();
+        return true;
+    }
+    return false;
+}
+
+void CPlayer::ShowStep() {
+    for (int i = 0; i < kStepDecodeTries && video_ && video_->PendingPictures() == 0; ++i) {
+        if (videoQueue_.Count() == 0) {
+            ReadFrames(1, false, host_->KeyFramesOnly(channel_));
+        }
+        if (!DecodeAheadOne() && videoQueue_.Count() == 0 && ended_) {
+            break;
+        }
+    }
+    ShowNextPicture();
 }
 
 void CPlayer::DecodeLoopStep(DecodeThread& thread) {
@@ -479,12 +645,22 @@ void CPlayer::DecodeLoopStep(DecodeThread& thread) {
     } else if (videoQueue_.Count() < kReadAheadFrames) {
         ReadFrames(1, false, false);
     }
+    // Nothing plays the audio of a channel whose sound is off, and switching it on starts at
+    // the clock: its queue is emptied, so that its ring starts over instead of creeping through
+    // its whole capacity as the period plays.
+    if (!wave_->IsSoundOn() && audioQueue_.Count() > kAudioTrimFrames) {
+        audioQueue_.Clear();
+    }
 
-    if (decodedOne_ && !Due()) {
-        thread.WaitStop(kNotDueSleepMs);
+    if (stepPending_.exchange(false)) {
+        ShowStep();
+    } else if (!PresentDue() && !DecodeAheadOne()) {
+        const uint32_t wait = WaitBeforeDueMs();
+        if (wait > 0) {
+            thread.WaitStop(wait);
+        }
         return;
     }
-    DecodeStep();
     std::this_thread::yield();
 }
 
@@ -519,6 +695,7 @@ void CPlayer::Start() {
     }
     decodedOne_ = false;
     tookPicture_ = false;
+    stepPending_ = false;
     ClearQueues();
     wave_->Start();
     thread_->Start();

@@ -74,8 +74,13 @@ class CPlayer {
     int ReadFirstGPSInfo(int maxReads, void* out);
     // Steps back through the key frames (nothing queued) to the first one earlier than time.
     std::optional<uint64_t> PreviousKeyFrameBefore(uint64_t time);
-    // Time of the oldest queued video or information frame.
-    std::optional<uint64_t> OldestVideoTime() const;
+    // Time of the oldest picture decoded and waiting, else of the oldest queued video or
+    // information frame.
+    std::optional<uint64_t> OldestVideoTime();
+    // The time a forward step shows: OldestVideoTime, reading the next pair when nothing waits.
+    std::optional<uint64_t> StepTarget();
+    // The decoding thread shows the next picture once, due or not.
+    void StepForward() { stepPending_ = true; }
     void ClearQueues();
     FrameQueue& VideoQueue() { return videoQueue_; }
     FrameQueue& AudioQueue() { return audioQueue_; }
@@ -116,30 +121,54 @@ class CPlayer {
     // The decoding thread's loop and one pass of it under the channel lock.
     void DecodeLoop(DecodeThread& thread);
     void DecodeLoopStep(DecodeThread& thread);
-    // True when the oldest queued picture is due against the group clock.
-    bool Due();
+    // Decodes the next queued frame into the pictures waiting to be shown (an information
+    // frame waits on its own); false when nothing was taken.
+    bool DecodeAheadOne();
+    // Shows the next waiting picture or delivers the next waiting information frame when its
+    // time has come (at once before the first picture of a start); false when none was due.
+    bool PresentDue();
+    void ShowNextPicture();
+    void ShowStep();
+    void DeliverHeldInfo(uint64_t upTo, bool all);
+    uint64_t PresentLeadUs() const;
+    // True when a frame of time t is to be shown against the group clock now.
+    bool IsDue(uint64_t time) const;
+    // True when a frame of time t is close enough to the clock to be decoded ahead.
+    bool WithinLead(uint64_t time) const;
+    // How long to wait for the next picture to become due.
+    uint32_t WaitBeforeDueMs();
+    void CountUnshown();
     void ShowWaterMark(const uint8_t* data, int length);
     FrameDescriptor PlaybackRequest() const;
 
     ChannelHost* host_;
-    int channel_;
     CMutexLock lock_;
     std::unique_ptr<CDraw> draw_;
     std::unique_ptr<CWave> wave_;
     std::unique_ptr<CAVFile> file_;
     std::unique_ptr<CVDEC> video_;
     RecordFileInfo info_{};
-    bool hasWaterMark_ = false;
     FrameQueue videoQueue_;
     FrameQueue audioQueue_;
+    // Information frames taken while decoding ahead: they reach the host at their time.
+    FrameQueue heldInfo_;
     std::vector<uint8_t> frameBuffer_;
+    // Time stamp of the last picture shown (or taken for decoding by a seek).
+    std::atomic<uint64_t> lastTakenUs_{0};
+    // Frames taken from the video queue and not yet shown or delivered; raised before a frame
+    // is taken, so that the end check never sees a frame nowhere.
+    std::atomic<size_t> unshown_{0};
+    // The clock as last seen by the decoding thread, and when it was seen to change.
+    uint64_t seenClock_ = 0;
+    uint32_t seenClockTick_ = 0;
+    int channel_;
+    std::atomic<uint32_t> lastDecodeTick_{0};
+    std::atomic<int> audioSubChannel_{0};
     std::atomic<bool> ended_{false};
     std::atomic<bool> decodedOne_{false};
-    std::atomic<uint32_t> lastDecodeTick_{0};
-    // Time stamp of the last picture taken for decoding, shown or not.
-    std::atomic<uint64_t> lastTakenUs_{0};
     std::atomic<bool> tookPicture_{false};
-    std::atomic<int> audioSubChannel_{0};
+    std::atomic<bool> stepPending_{false};
+    bool hasWaterMark_ = false;
     bool oversizeLogged_ = false;
     // The last backward key-frame read returned the file's first key frame.
     bool reachedStart_ = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -33,6 +34,24 @@ class CVDEC {
     // 1 when a picture was produced.
     virtual int Decode(int frameType, const uint8_t* data, int length, uint64_t time) = 0;
     virtual int Close() = 0;
+
+    // Decoding ahead of the clock: the pictures of a frame wait (oldest first) until
+    // PresentNext shows them. 1 when a picture was produced. A decoder that cannot hold
+    // pictures shows them at once.
+    virtual int DecodeAhead(int frameType, const uint8_t* data, int length, uint64_t time) {
+        return Decode(frameType, data, length, time);
+    }
+    // Pictures waiting; read by other threads.
+    virtual size_t PendingPictures() const { return 0; }
+    virtual bool CanDecodeAhead() const { return false; }
+    // Time of the oldest waiting picture; false when none waits.
+    virtual bool NextPictureTime(uint64_t* time) const {
+        (void)time;
+        return false;
+    }
+    // Shows the oldest waiting picture; false when none waits.
+    virtual bool PresentNext() { return false; }
+    virtual void DropPending() {}
 
     void SetSizeNotify(SizeNotify notify) { sizeNotify_ = std::move(notify); }
 

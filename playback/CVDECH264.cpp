@@ -65,24 +65,25 @@ bool CVDECH264::OpenCodec() {
 }
 
 void CVDECH264::ReleaseCodec() {
+    pending_.Clear();
     context_.reset();
     frame_.reset();
     packet_.reset();
     ready_ = false;
 }
 
-int CVDECH264::Decode(int frameType, const uint8_t* data, int length, uint64_t time) {
+bool CVDECH264::Send(int frameType, const uint8_t* data, int length) {
     if (!OpenCodec()) {
-        return 0;
+        return false;
     }
     if (waitKeyFrame_) {
         if (frameType != kKeyFrame) {
-            return 0;
+            return false;
         }
         waitKeyFrame_ = false;
     }
     if (data == nullptr || length <= 0) {
-        return 0;
+        return false;
     }
     input_.resize(static_cast<size_t>(length) + AV_INPUT_BUFFER_PADDING_SIZE);
     std::copy_n(data, length, input_.begin());
@@ -99,16 +100,62 @@ int CVDECH264::Decode(int frameType, const uint8_t* data, int length, uint64_t t
             TV_LOG(1, "H.264 frame refused by the decoder (%d); further errors not logged", sent);
         }
     }
+    return true;
+}
+
+int CVDECH264::Decode(int frameType, const uint8_t* data, int length, uint64_t time) {
+    // Pictures still waiting come before this one.
+    while (PresentNext()) {
+    }
+    if (!Send(frameType, data, length)) {
+        return 0;
+    }
     bool produced = false;
     while (avcodec_receive_frame(context_.get(), frame_.get()) == 0) {
-        produced = PresentFrame(frameType == kKeyFrame, time) || produced;
+        produced = PresentFrame(frame_.get(), frameType == kKeyFrame, time) || produced;
         av_frame_unref(frame_.get());
     }
     return produced ? 1 : 0;
 }
 
-bool CVDECH264::PresentFrame(bool show, uint64_t time) {
-    const AVFrame* frame = frame_.get();
+int CVDECH264::DecodeAhead(int frameType, const uint8_t* data, int length, uint64_t time) {
+    if (!Send(frameType, data, length)) {
+        return 0;
+    }
+    bool produced = false;
+    while (avcodec_receive_frame(context_.get(), frame_.get()) == 0) {
+        // More pictures out of one frame than places to wait: the oldest is shown now.
+        if (pending_.Full()) {
+            PresentNext();
+        }
+        produced = pending_.Push(frame_.get(), time, frameType == kKeyFrame) || produced;
+        av_frame_unref(frame_.get());
+    }
+    return produced ? 1 : 0;
+}
+
+bool CVDECH264::NextPictureTime(uint64_t* time) const {
+    const DecodedPictures::Picture next = pending_.Front();
+    if (next.frame == nullptr) {
+        return false;
+    }
+    if (time != nullptr) {
+        *time = next.time;
+    }
+    return true;
+}
+
+bool CVDECH264::PresentNext() {
+    const DecodedPictures::Picture next = pending_.Front();
+    if (next.frame == nullptr) {
+        return false;
+    }
+    PresentFrame(next.frame, next.show, next.time);
+    pending_.PopFront();
+    return true;
+}
+
+bool CVDECH264::PresentFrame(const AVFrame* frame, bool show, uint64_t time) {
     if (frame->format != AV_PIX_FMT_YUV420P && frame->format != AV_PIX_FMT_YUVJ420P) {
         if (!errorLogged_) {
             errorLogged_ = true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -57,7 +58,7 @@ class CWave {
     int codec_ = 0;
     bool pcm_ = false;
     WAVEFORMATEX format_{};
-    bool soundOn_ = false;
+    std::atomic<bool> soundOn_{false};
     std::vector<uint8_t> frame_;
     // PCM of the last frame that did not fit into the port's buffer, kept for the next fill.
     std::vector<uint8_t> pending_;

@@ -15,6 +15,8 @@ class ChannelHost {
     virtual uint64_t Clock() const = 0;
     // 0 forward, 1 backward by key frames, 2 forward by key frames.
     virtual int FrameMode() const = 0;
+    // Microseconds the clock moves in one millisecond of wall time (1000 at normal speed).
+    virtual uint64_t ClockSpeed() const { return 1000; }
     // True when channel decodes key frames only at the current rate and modes.
     virtual bool KeyFramesOnly(int channel) const = 0;
     // Hands an information frame to the group's callback once per moment.

@@ -1,13 +1,16 @@
 // Real-time playback of a group through the library, watched through each picture's display
-// callback: nine channels of 704x576 at 25 frames a second at normal speed, and four channels
-// at 4x by key frames. Reports how late pictures were against the group clock and the CPU
-// used. Run under an X server (xvfb-run).
+// callback: nine channels of 704x576 at 25 frames a second at normal speed (starting 0-4 s
+// apart), and four channels at 4x by key frames. Reports how late and how early pictures were
+// against the group clock at the moment of drawing, counted from the start (each channel's
+// first picture, shown before the clock runs, aside), and the CPU used. Run under an X server
+// (xvfb-run): kinema_group_bench [seconds [camera|pattern]].
 #include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <thread>
 #include <vector>
 
@@ -20,7 +23,7 @@ namespace {
 using tarnctl::PlayEvent;
 
 constexpr int64_t kLateMicros = 40000;  // one frame period at 25 frames a second
-constexpr int64_t kSettleMs = 1000;     // the start fills the queues first
+constexpr int64_t kTickMicros = 10000;  // one tick of the group clock
 
 double CpuSeconds() {
     rusage usage{};
@@ -31,15 +34,61 @@ double CpuSeconds() {
 
 struct Result {
     size_t pictures = 0;
-    double worstMs = 0;
-    double p99Ms = 0;
-    size_t late = 0;
-    double cpuPercent = 0;
+    // Lateness against the clock in ms (negative: early).
+    double worstLateMs = 0;
+    double p99LateMs = 0;
+    double medianMs = 0;
+    double p99EarlyMs = 0;
+    double worstEarlyMs = 0;
+    size_t lateOver40 = 0;
+    size_t earlyOver40 = 0;
+    size_t outsideTick = 0;
+    double cpuCores = 0;
 };
 
-Result Play(int channels, int rate, int speed, int seconds) {
+double Ms(int64_t micros) {
+    return static_cast<double>(micros) / 1000.0;
+}
+
+Result Measure(const std::vector<PlayEvent>& events) {
+    std::vector<int64_t> lateness;
+    std::map<int, bool> firstSeen;
+    for (const PlayEvent& event : events) {
+        if (event.kind != PlayEvent::Kind::kPicture) {
+            continue;
+        }
+        // A channel's first picture is shown as soon as it is decoded, before the clock runs.
+        if (!firstSeen[event.channel]) {
+            firstSeen[event.channel] = true;
+            continue;
+        }
+        lateness.push_back(static_cast<int64_t>(event.clock) - static_cast<int64_t>(event.time));
+    }
+    Result result;
+    result.pictures = lateness.size();
+    if (lateness.empty()) {
+        return result;
+    }
+    std::sort(lateness.begin(), lateness.end());
+    const size_t n = lateness.size();
+    result.worstLateMs = Ms(lateness.back());
+    result.p99LateMs = Ms(lateness[std::min(n - 1, n * 99 / 100)]);
+    result.medianMs = Ms(lateness[n / 2]);
+    result.p99EarlyMs = -Ms(lateness[n / 100]);
+    result.worstEarlyMs = -Ms(lateness.front());
+    for (const int64_t late : lateness) {
+        result.lateOver40 += late > kLateMicros ? 1 : 0;
+        result.earlyOver40 += late < -kLateMicros ? 1 : 0;
+        result.outsideTick += late > kTickMicros || late < -kTickMicros ? 1 : 0;
+    }
+    return result;
+}
+
+Result Play(int channels, int rate, int speed, int seconds, bench::BenchContent content,
+            bool staggered) {
     // Long enough that no channel ends while the clock runs at speed.
-    const auto files = bench::BenchPeriod::Write(channels, seconds * speed + 10, 704, 576);
+    const auto files =
+        bench::BenchPeriod::Write(channels, seconds * speed + 10, 704, 576, content, staggered);
     tarnctl::KinemaSession::Recording recording;
     for (size_t i = 0; i < files.size(); ++i) {
         recording.files.push_back(
@@ -60,46 +109,35 @@ Result Play(int channels, int rate, int speed, int seconds) {
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
-    Result result;
-    result.cpuPercent = 100.0 * (CpuSeconds() - cpuBefore) / wall;
-    std::vector<int64_t> lateness;
-    for (const PlayEvent& event : session.Events()) {
-        if (event.kind != PlayEvent::Kind::kPicture || event.wallMs < kSettleMs) {
-            continue;
-        }
-        lateness.push_back(static_cast<int64_t>(event.clock) - static_cast<int64_t>(event.time));
-    }
-    result.pictures = lateness.size();
-    if (!lateness.empty()) {
-        std::sort(lateness.begin(), lateness.end());
-        result.worstMs = static_cast<double>(lateness.back()) / 1000.0;
-        result.p99Ms = static_cast<double>(lateness[lateness.size() * 99 / 100]) / 1000.0;
-        result.late = static_cast<size_t>(
-            lateness.end() - std::upper_bound(lateness.begin(), lateness.end(), kLateMicros));
-    }
+    Result result = Measure(session.Events());
+    result.cpuCores = (CpuSeconds() - cpuBefore) / wall;
     return result;
 }
 
 void Report(const char* title, const Result& r, size_t expected) {
     std::printf("%s\n", title);
-    std::printf("  pictures shown %zu (expected about %zu)\n", r.pictures, expected);
-    std::printf("  lateness against the clock: worst %.1f ms, 99th percentile %.1f ms\n", r.worstMs,
-                r.p99Ms);
-    std::printf("  pictures more than one frame late: %zu\n", r.late);
-    std::printf("  CPU %.0f %% of one core (%u cores here)\n", r.cpuPercent,
-                std::thread::hardware_concurrency());
+    std::printf("  pictures counted %zu (expected about %zu)\n", r.pictures, expected);
+    std::printf("  late:  worst %.1f ms, 99th percentile %.1f ms, median %.1f ms\n", r.worstLateMs,
+                r.p99LateMs, r.medianMs);
+    std::printf("  early: worst %.1f ms, 99th percentile %.1f ms\n", r.worstEarlyMs, r.p99EarlyMs);
+    std::printf("  more than 40 ms late %zu, more than 40 ms early %zu, beyond one tick %zu\n",
+                r.lateOver40, r.earlyOver40, r.outsideTick);
+    std::printf("  CPU %.2f cores (%u here)\n", r.cpuCores, std::thread::hardware_concurrency());
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int seconds = argc > 1 ? std::atoi(argv[1]) : 20;
+    const int seconds = argc > 1 ? std::max(4, std::atoi(argv[1])) : 30;
+    const bench::BenchContent content =
+        bench::BenchPeriod::ContentNamed(argc > 2 ? argv[2] : nullptr);
+    std::printf("content: %s\n", bench::BenchPeriod::Name(content));
     const tarnctl::KinemaSession library;
-    const Result nine = Play(9, 0, 1, seconds);
-    Report("9 channels 704x576 25 fps at 1x", nine,
-           static_cast<size_t>(9 * 25) * static_cast<size_t>(seconds - kSettleMs / 1000));
-    const Result four = Play(4, 3, 4, seconds / 2);
+    const Result nine = Play(9, 0, 1, seconds, content, true);
+    Report("9 channels 704x576 25 fps at 1x, starting 0-4 s apart", nine,
+           static_cast<size_t>(9 * 25) * static_cast<size_t>(seconds));
+    const Result four = Play(4, 3, 4, seconds, content, false);
     Report("4 channels 704x576 at 4x by key frames", four,
-           static_cast<size_t>(4 * 4) * static_cast<size_t>(seconds / 2 - kSettleMs / 1000));
-    return nine.late == 0 ? 0 : 1;
+           static_cast<size_t>(4 * 4) * static_cast<size_t>(seconds));
+    return nine.lateOver40 == 0 && four.lateOver40 == 0 ? 0 : 1;
 }

@@ -27,6 +27,7 @@ extern "C" {
 #include "common/testing/TempFolder.h"
 #include "mkcard/CardLayout.h"
 #include "mkcard/RecordingName.h"
+#include "mkcard/RecordingPlan.h"
 #include "mkcard/RecordingWriter.h"
 #include "mkcard/TestPattern.h"
 #include "playback/CAVFileMgr.h"
@@ -465,6 +466,23 @@ TEST_F(ChannelPlayerTest, SoundOnEmptiesTheQueueAtNormalRateAndSurvivesRateChang
     EXPECT_FALSE(player->IsSoundOn());
 }
 
+// Nothing plays the audio of a channel whose sound is off: its queue does not keep it, so the
+// ring's resident part stays small however long the channel plays.
+TEST_F(ChannelPlayerTest, AChannelWithoutSoundKeepsItsAudioRingSmall) {
+    mkcard::RecordingPlan plan = Plan(20);
+    plan.width = 176;
+    plan.height = 144;
+    auto player = OpenPlayer(plan);
+    ASSERT_TRUE(player);
+    ASSERT_FALSE(player->IsSoundOn());
+    host_.clock = player->FirstFrameTime() + 30000000;  // every picture is due
+    player->Start();
+    ASSERT_TRUE(WaitFor([&] { return player->Ended(); }, 20000ms));
+    player->Stop();
+    // 20 s of 8 kHz audio is 160 000 bytes; a kept queue would have touched them all.
+    EXPECT_LT(player->AudioQueue().TouchedBytes(), 40000u);
+}
+
 TEST_F(ChannelPlayerTest, FirstPictureThenBmpMatchesFfmpegsOwnDecode) {
     auto player = OpenPlayer(Plan(1));
     ASSERT_TRUE(player);
@@ -638,10 +656,10 @@ TEST_F(ChannelPlayerTest, DecodingThreadShowsPicturesAsTheClockReachesThem) {
     auto player = OpenPlayer(plan);
     ASSERT_TRUE(player);
     const uint64_t start = player->FirstFrameTime();
-    // Frames up to 50 ms ahead of the clock are due.
+    // A picture is shown once the clock is within half a tick of it.
     auto lastDue = [&](uint64_t clock) {
         uint32_t n = 0;
-        while (n + 1 < manifest_.videoFrames && FrameTime(*player, n + 1) <= clock + 50000) {
+        while (n + 1 < manifest_.videoFrames && FrameTime(*player, n + 1) <= clock + 5000) {
             ++n;
         }
         return n;
@@ -690,7 +708,8 @@ TEST_F(ChannelPlayerTest, WaitingChannelRedrawsItsLastPicture) {
     ASSERT_TRUE(player);
     std::atomic<int> draws{0};
     AVSHOW_DWSetDisplayCB(player->Draw().Port(), &draws, &CountDraw);
-    host_.clock = player->FirstFrameTime();
+    // The clock stands at the second picture.
+    host_.clock = FrameTime(*player, 1);
     player->Start();
     ASSERT_TRUE(WaitFor([&] { return KeptFrameNumber(*player) == 1u; }));
     // The clock stands: nothing more is due, and the last picture is drawn again.
@@ -698,6 +717,97 @@ TEST_F(ChannelPlayerTest, WaitingChannelRedrawsItsLastPicture) {
     ASSERT_TRUE(WaitFor([&] { return draws.load() > shown; }, 3000ms));
     EXPECT_EQ(KeptFrameNumber(*player), 1u);
     player->Stop();
+}
+
+// Each picture as the display draws it: the frame number burnt into it and the clock then.
+struct DrawLog {
+    const TestHost* host = nullptr;
+    std::mutex mutex;
+    std::vector<std::pair<uint32_t, uint64_t>> shown;
+};
+
+void LogDraw(int32_t, AVSHOW_DrawContext* context, int32_t, int32_t, int32_t, int32_t, int32_t,
+             int32_t, int32_t, void* user) {
+    auto* log = static_cast<DrawLog*>(user);
+    const uint64_t clock = log->host->Clock();
+    if (context == nullptr || context->pixels == nullptr || context->width <= 0 ||
+        context->height <= 0) {
+        return;
+    }
+    // The counter is white on black: green reads as luma.
+    std::vector<uint8_t> luma(static_cast<size_t>(context->width) * context->height);
+    for (int row = 0; row < context->height; ++row) {
+        const uint8_t* line = context->pixels + static_cast<ptrdiff_t>(row) * context->stride;
+        for (int col = 0; col < context->width; ++col) {
+            luma[static_cast<size_t>(row) * context->width + col] = line[4 * col + 1];
+        }
+    }
+    const std::optional<uint32_t> number = mkcard::TestPattern::ReadFrameNumber(
+        luma.data(), context->width, {0, 0, context->width, context->height});
+    if (number) {
+        std::lock_guard lock(log->mutex);
+        log->shown.emplace_back(*number, clock);
+    }
+}
+
+TEST_F(ChannelPlayerTest, HeavyKeyFramesAreShownAtTheirTime) {
+    if (!test::HaveDisplay()) {
+        GTEST_SKIP() << "no X display";
+    }
+    test::TestWindow window(kWidth, kHeight);
+    ASSERT_TRUE(window.Valid());
+    // Camera-like pictures whose key frames cost many times a predicted frame to decode.
+    mkcard::RecordingPlan plan = Plan(4);
+    plan.content = mkcard::VideoContent::Camera;
+    plan.keyFrameWeight = 8;
+    plan.audio = mkcard::AudioCodec::None;
+    auto player = OpenPlayer(plan, window.Id());
+    ASSERT_TRUE(player);
+    DrawLog log;
+    log.host = &host_;
+    AVSHOW_DWSetDisplayCB(player->Draw().Port(), &log, &LogDraw);
+
+    // The clock starts once the first picture is up and then moves as the group's does: by the
+    // wall time, once a tick.
+    const uint64_t start = player->FirstFrameTime();
+    host_.clock = start;
+    player->Start();
+    ASSERT_TRUE(WaitFor([&] { return KeptFrameNumber(*player) == 0u; }));
+    std::atomic<bool> running{true};
+    std::thread clock([&] {
+        const auto began = std::chrono::steady_clock::now();
+        while (running) {
+            std::this_thread::sleep_for(10ms);
+            const auto played = std::chrono::duration_cast<std::chrono::microseconds>(
+                std::chrono::steady_clock::now() - began);
+            host_.clock = start + static_cast<uint64_t>(played.count());
+        }
+    });
+    ASSERT_TRUE(WaitFor([&] { return KeptFrameNumber(*player) >= 60u; }, 10000ms));
+    running = false;
+    clock.join();
+    player->Stop();
+
+    constexpr int64_t kTickUs = 10000;
+    constexpr int64_t kFrameUs = 40000;
+    std::lock_guard lock(log.mutex);
+    int keyFrames = 0;
+    for (const auto& [number, at] : log.shown) {
+        if (number == 0) {
+            continue;  // shown before the clock started
+        }
+        const int64_t late =
+            static_cast<int64_t>(at) - static_cast<int64_t>(FrameTime(*player, number));
+        // No picture comes early: the clock has reached it to within half a tick.
+        EXPECT_GE(late, -kTickUs) << "frame " << number << " early";
+        // A key frame decoded only once due would be late by its decoding time; decoded ahead
+        // it is on time (a frame period leaves room for a busy machine).
+        if (number % 25 == 0) {
+            ++keyFrames;
+            EXPECT_LT(late, kFrameUs) << "key frame " << number << " late";
+        }
+    }
+    EXPECT_GE(keyFrames, 2);
 }
 
 TEST_F(ChannelPlayerTest, BackwardKeyFramesOnlyShowsEarlierKeyFramesAsTheClockFalls) {

@@ -52,11 +52,20 @@ H264Encoder::H264Encoder(const H264Settings& settings) : settings_(settings) {
     c->gop_size = settings.keyInterval;
     c->max_b_frames = 0;
     c->thread_count = 1;
-    av_opt_set(c->priv_data, "preset", "ultrafast", 0);
+    const bool camera = settings.bitrateKbps > 0;
+    av_opt_set(c->priv_data, "preset", camera ? "veryfast" : "ultrafast", 0);
     av_opt_set(c->priv_data, "tune", "zerolatency", 0);
-    av_opt_set_double(c->priv_data, "crf", settings.crf, 0);
+    std::string rate;
+    if (camera) {
+        c->bit_rate = int64_t{settings.bitrateKbps} * 1000;
+        if (settings.keyFrameWeight > 0) {
+            rate = ":ipratio=" + std::to_string(settings.keyFrameWeight);
+        }
+    } else {
+        av_opt_set_double(c->priv_data, "crf", settings.crf, 0);
+    }
     const std::string params =
-        "keyint=" + std::to_string(settings.keyInterval) +
+        "keyint=" + std::to_string(settings.keyInterval) + rate +
         ":min-keyint=" + std::to_string(settings.keyInterval) +
         ":scenecut=0:bframes=0:rc-lookahead=0:sync-lookahead=0:sliced-threads=0:threads=1"
         ":repeat-headers=1:log=-1:aud=" +

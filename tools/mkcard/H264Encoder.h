@@ -24,6 +24,10 @@ struct H264Settings {
     int fps = 25;
     int keyInterval = 25;  // frames from one key frame to the next
     int crf = 26;
+    // Average bitrate in kbit/s instead of constant quality (0: constant quality), with the
+    // tools a camera's encoder uses; keyFrameWeight scales key frames against predicted ones.
+    int bitrateKbps = 0;
+    double keyFrameWeight = 0;
     bool accessUnitDelimiters = false;
 };
 

@@ -18,6 +18,13 @@ enum class RecordInfoVariant {
     InfoListShort,
 };
 
+// What the cameras show: the test pattern (cheap to encode and decode, every part legible) or a
+// camera-like scene (detail, motion and noise at a camera's bitrate, large key frames).
+enum class VideoContent {
+    TestPattern,
+    Camera,
+};
+
 // Everything that makes one recording file.
 struct RecordingPlan {
     std::filesystem::path path;
@@ -40,7 +47,13 @@ struct RecordingPlan {
     RecordInfoVariant infoVariant = RecordInfoVariant::InAviHeader;
     bool cutOff = false;  // header says incomplete and the file has no index
     int keyInterval = 0;  // frames between key frames; 0 means one second
-    int crf = 26;
+    int crf = 26;         // test pattern: constant quality
+    VideoContent content = VideoContent::TestPattern;
+    // Camera content: average bitrate in kbit/s (0: 1200 for 704x576, in proportion to the
+    // picture's area), and how many times a key frame may spend what a predicted frame does
+    // (0: the encoder's own ratio; larger makes the heavy key frames of some recorders).
+    int bitrateKbps = 0;
+    double keyFrameWeight = 0;
     int uniqueSeconds = 0;  // long recordings: encode this many seconds and repeat them
 };
 

@@ -1,8 +1,10 @@
 #include "VideoTrack.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
+#include "CameraScene.h"
 #include "TestPattern.h"
 
 namespace mkcard {
@@ -11,6 +13,17 @@ namespace {
 
 int KeyInterval(const RecordingPlan& desc) {
     return desc.keyInterval > 0 ? desc.keyInterval : desc.fps;
+}
+
+// A camera's bitrate for the picture: 1.2 Mbit/s at 704x576, in proportion to the area.
+int CameraBitrate(const RecordingPlan& desc, int width, int height) {
+    constexpr int64_t kReferenceKbps = 1200;
+    constexpr int64_t kReferenceArea = 704 * 576;
+    if (desc.bitrateKbps > 0) {
+        return desc.bitrateKbps;
+    }
+    return static_cast<int>(
+        std::max<int64_t>(64, kReferenceKbps * width * height / kReferenceArea));
 }
 
 std::string SeiText(const RecordingPlan& desc) {
@@ -45,6 +58,10 @@ VideoTrack::VideoTrack(const RecordingPlan& desc)
     settings.fps = desc.fps;
     settings.keyInterval = KeyInterval(desc);
     settings.crf = desc.crf;
+    if (desc.content == VideoContent::Camera) {
+        settings.bitrateKbps = CameraBitrate(desc, picture_.width, picture_.height);
+        settings.keyFrameWeight = desc.keyFrameWeight;
+    }
     settings.accessUnitDelimiters = InfoOf(desc.audio).videoStyle == VideoStyle::DelimiterFirst;
     encoder_ = std::make_unique<H264Encoder>(settings);
     if (!desc.password.empty()) {
@@ -64,7 +81,11 @@ AccessUnit VideoTrack::NextFrame() {
         return loop_[n % uniqueFrames_];
     }
     for (int camera = 0; camera < plan_.cameras; ++camera) {
-        TestPattern::Paint(picture_, CameraRegion(plan_, camera), plan_.channel + camera, n);
+        if (plan_.content == VideoContent::Camera) {
+            CameraScene::Paint(picture_, CameraRegion(plan_, camera), plan_.channel + camera, n);
+        } else {
+            TestPattern::Paint(picture_, CameraRegion(plan_, camera), plan_.channel + camera, n);
+        }
     }
     AccessUnit unit = encoder_->Encode(picture_);
     shaper_.Shape(unit);
