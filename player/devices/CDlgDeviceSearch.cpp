@@ -18,8 +18,8 @@
 #include "GioMounter.h"
 #include "GioOutput.h"
 #include "ScoutSearch.h"
-#include "player/app/CLanguage.h"
 #include "player/app/CSetting.h"
+#include "player/app/UiText.h"
 
 namespace tv {
 
@@ -47,17 +47,13 @@ constexpr int kTextErrorCode = 21109;
 constexpr unsigned kGreen = 0x008000;
 constexpr unsigned kRed = 0x0000FF;
 
-QString Text(int number) {
-    return CLanguage::Instance().GetText(number);
-}
-
 QColor FromColorRef(unsigned colour) {
     return QColor(static_cast<int>(colour & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
                   static_cast<int>((colour >> 16) & 0xFF));
 }
 
 QString Failure(int text, int code) {
-    return Text(text) + QLatin1Char('\n') + Text(kTextErrorCode) + QString::number(code);
+    return UiText(text) + QLatin1Char('\n') + UiText(kTextErrorCode) + QString::number(code);
 }
 
 // Where GVfs shows the shares it mounts.
@@ -76,7 +72,7 @@ CDlgDeviceSearch::CDlgDeviceSearch(const CSetting& setting, int port, QWidget* p
       port_(port),
       search_(new ScoutSearch(this)),
       gio_(new GioMounter(GioMounter::FindGio(), this)) {
-    setWindowTitle(Text(kTextTitle));
+    setWindowTitle(UiText(kTextTitle));
     setAccessibleName(QStringLiteral("network mapping"));
     BuildControls();
     folder_->setText(setting.Read(keys::kShareFolder));
@@ -121,7 +117,7 @@ void CDlgDeviceSearch::BuildControls() {
     list_->setSelectionBehavior(QAbstractItemView::SelectRows);
     QStringList headers;
     for (int i = 0; i < DeviceRow::kColumns; ++i) {
-        headers << Text(kTextColumns[i]);
+        headers << UiText(kTextColumns[i]);
         list_->setColumnWidth(i, kColumnWidths[i]);
     }
     list_->setHeaderLabels(headers);
@@ -143,13 +139,13 @@ void CDlgDeviceSearch::BuildControls() {
     status_->setAccessibleName(QStringLiteral("status"));
     status_->setReadOnly(true);
     status_->setMaximumHeight(60);
-    action_ = new QPushButton(Text(kTextStart), this);
+    action_ = new QPushButton(UiText(kTextStart), this);
     action_->setAccessibleName(QStringLiteral("mount"));
     action_->setDefault(true);
 
     auto* grid = new QGridLayout;
     auto label = [this, grid](int text, int row, int column) {
-        auto* label = new QLabel(Text(text), this);
+        auto* label = new QLabel(UiText(text), this);
         label->setAccessibleName(label->text());
         grid->addWidget(label, row, column);
     };
@@ -232,7 +228,7 @@ void CDlgDeviceSearch::OnRowClicked(QTreeWidgetItem* item) {
 
 void CDlgDeviceSearch::SetMode(Mode mode) {
     mode_ = mode;
-    action_->setText(Text(mode == Mode::Map ? kTextMap : kTextDisconnect));
+    action_->setText(UiText(mode == Mode::Map ? kTextMap : kTextDisconnect));
     action_->setAccessibleName(mode == Mode::Map ? QStringLiteral("mount")
                                                  : QStringLiteral("unmount"));
 }
@@ -255,7 +251,7 @@ void CDlgDeviceSearch::OnAction() {
 
 void CDlgDeviceSearch::MapShare() {
     if (mountFolder_->currentIndex() < 0) {
-        SetStatus(Text(kTextChooseFolder), kRed);
+        SetStatus(UiText(kTextChooseFolder), kRed);
         return;
     }
     DeviceRow* row = SelectedRow();
@@ -277,7 +273,7 @@ void CDlgDeviceSearch::OnMounted(const QString& share, int code, const QString& 
             pending_->SetMounted(share, folder);
         }
         SetMode(Mode::Disconnect);
-        SetStatus(Text(kTextMounted), kGreen);
+        SetStatus(UiText(kTextMounted), kGreen);
     } else {
         SetStatus(Failure(kTextMountFailed, code), kRed);
     }
@@ -305,7 +301,7 @@ void CDlgDeviceSearch::Disconnect() {
 
 void CDlgDeviceSearch::OnUnmounted(const QString& /*share*/, int code) {
     if (code == 0) {
-        SetStatus(Text(kTextUnmounted), statusColour_);
+        SetStatus(UiText(kTextUnmounted), statusColour_);
     } else {
         SetStatus(Failure(kTextUnmountFailed, code), kRed);
     }

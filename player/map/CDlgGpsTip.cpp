@@ -7,7 +7,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 
-#include "player/app/CLanguage.h"
+#include "player/app/UiText.h"
 #include "player/dialogs/CDlgMsgTip.h"
 #include "player/map/CGpsExport.h"
 
@@ -24,10 +24,6 @@ constexpr int kTextClose = 2002;
 constexpr int kTextCancelAsk = 10812;
 constexpr int kBusyIntervalMs = 1000;
 
-QString Text(int number) {
-    return CLanguage::Instance().GetText(number);
-}
-
 QLineEdit* ReadOnlyEdit(const QString& text, const QString& name, QWidget* parent) {
     auto* edit = new QLineEdit(text, parent);
     edit->setReadOnly(true);
@@ -43,16 +39,16 @@ CDlgGpsTip::CDlgGpsTip(CGpsExport* job, const QString& recording, const QString&
     : QDialog(parent),
       job_(job),
       bar_(new QProgressBar(this)),
-      pause_(new QPushButton(Text(kTextPause), this)),
-      close_(new QPushButton(Text(kTextClose), this)) {
-    setWindowTitle(Text(kTextCaption));
+      pause_(new QPushButton(UiText(kTextPause), this)),
+      close_(new QPushButton(UiText(kTextClose), this)) {
+    setWindowTitle(UiText(kTextCaption));
     setAccessibleName(QStringLiteral("GPS export"));
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
     job_->setParent(this);
 
-    auto* fileLabel = new QLabel(Text(kTextFile), this);
-    auto* progressLabel = new QLabel(Text(kTextProgress), this);
+    auto* fileLabel = new QLabel(UiText(kTextFile), this);
+    auto* progressLabel = new QLabel(UiText(kTextProgress), this);
     bar_->setRange(0, 100);
     bar_->setValue(0);
     bar_->setTextVisible(false);
@@ -105,12 +101,12 @@ void CDlgGpsTip::togglePause() {
     if (!paused_) {
         job_->Pause();
         busy_.stop();
-        pause_->setText(Text(kTextResume));
+        pause_->setText(UiText(kTextResume));
         paused_ = true;
     } else {
         job_->Resume();
         busy_.start();
-        pause_->setText(Text(kTextPause));
+        pause_->setText(UiText(kTextPause));
         paused_ = false;
     }
 }
@@ -129,7 +125,7 @@ void CDlgGpsTip::OnFinished() {
 
 void CDlgGpsTip::reject() {
     if (!finished_) {
-        if (CDlgMsgTip::Ask(this, Text(kTextCancelAsk)) != CDlgMsgTip::kOk) {
+        if (CDlgMsgTip::Ask(this, UiText(kTextCancelAsk)) != CDlgMsgTip::kOk) {
             return;
         }
         job_->Close();

@@ -17,8 +17,8 @@
 #include "CNonePicker.h"
 #include "TrackWindow.h"
 #include "player/app/CLangMgr.h"
-#include "player/app/CLanguage.h"
 #include "player/app/CSetting.h"
+#include "player/app/UiText.h"
 #include "player/dialogs/CDlgMsgTip.h"
 
 namespace tv {
@@ -51,10 +51,6 @@ constexpr int kTextCancel = 1002;
 constexpr int kTextBeginAfterEnd = 10003;
 constexpr int kTextRestart = 10606;
 
-QString Text(int number) {
-    return CLanguage::Instance().GetText(number);
-}
-
 QString WithSlash(QString folder) {
     if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/'))) {
         folder += QLatin1Char('/');
@@ -63,13 +59,13 @@ QString WithSlash(QString folder) {
 }
 
 QLabel* Label(int text, QWidget* parent) {
-    auto* label = new QLabel(Text(text), parent);
+    auto* label = new QLabel(UiText(text), parent);
     label->setAccessibleName(label->text());
     return label;
 }
 
 QPushButton* Button(int text, const QString& name, QWidget* parent) {
-    auto* button = new QPushButton(Text(text), parent);
+    auto* button = new QPushButton(UiText(text), parent);
     button->setAccessibleName(name);
     return button;
 }
@@ -78,7 +74,7 @@ QPushButton* Button(int text, const QString& name, QWidget* parent) {
 
 CDlgSystemSetup::CDlgSystemSetup(CSetting& setting, CLangMgr& languages, QWidget* parent)
     : QDialog(parent), setting_(setting), languages_(languages) {
-    setWindowTitle(Text(kTextCaption));
+    setWindowTitle(UiText(kTextCaption));
     setAccessibleName(QStringLiteral("system setup"));
     BuildControls();
     LoadValues();
@@ -86,29 +82,29 @@ CDlgSystemSetup::CDlgSystemSetup(CSetting& setting, CLangMgr& languages, QWidget
 }
 
 void CDlgSystemSetup::BuildControls() {
-    auto* system = new QGroupBox(Text(kTextSystem), this);
+    auto* system = new QGroupBox(UiText(kTextSystem), this);
     system->setAccessibleName(system->title());
     language_ = new QComboBox(system);
     language_->setAccessibleName(QStringLiteral("language"));
     speedUnit_ = new QComboBox(system);
     speedUnit_->setAccessibleName(QStringLiteral("speed unit"));
-    speedUnit_->addItem(Text(kTextKmh), 1);
-    speedUnit_->addItem(Text(kTextMph), 2);
+    speedUnit_->addItem(UiText(kTextKmh), 1);
+    speedUnit_->addItem(UiText(kTextMph), 2);
     auto* systemGrid = new QGridLayout(system);
     systemGrid->addWidget(Label(kTextLanguage, system), 0, 0);
     systemGrid->addWidget(language_, 0, 1);
     systemGrid->addWidget(Label(kTextSpeedUnit, system), 1, 0);
     systemGrid->addWidget(speedUnit_, 1, 1);
 
-    auto* map = new QGroupBox(Text(kTextMap), this);
+    auto* map = new QGroupBox(UiText(kTextMap), this);
     map->setAccessibleName(map->title());
     mapType_ = new QComboBox(map);
     mapType_->setAccessibleName(QStringLiteral("map type"));
-    mapType_->addItem(Text(kTextMapBd), kMapTypeBd);
-    mapType_->addItem(Text(kTextMapStandard), kMapTypeStandard);
-    track_ = new QCheckBox(Text(kTextTrack), map);
+    mapType_->addItem(UiText(kTextMapBd), kMapTypeBd);
+    mapType_->addItem(UiText(kTextMapStandard), kMapTypeStandard);
+    track_ = new QCheckBox(UiText(kTextTrack), map);
     track_->setAccessibleName(track_->text());
-    timeShow_ = new QCheckBox(Text(kTextTimeShow), map);
+    timeShow_ = new QCheckBox(UiText(kTextTimeShow), map);
     timeShow_->setAccessibleName(timeShow_->text());
     beginDate_ = new CNonePicker(CNonePicker::Kind::Date, QStringLiteral("begin date"), map);
     beginTime_ = new CNonePicker(CNonePicker::Kind::Time, QStringLiteral("begin time"), map);
@@ -127,12 +123,12 @@ void CDlgSystemSetup::BuildControls() {
     mapGrid->addWidget(endTime_, 4, 2);
 
     // The GPS export choice and its folder are kept, but not offered.
-    auto* gps = new QGroupBox(Text(kTextGpsData), this);
+    auto* gps = new QGroupBox(UiText(kTextGpsData), this);
     gps->setAccessibleName(gps->title());
     gpsType_ = new QComboBox(gps);
     gpsType_->setAccessibleName(QStringLiteral("GPS export type"));
-    gpsType_->addItem(Text(kTextKml), 0);
-    gpsType_->addItem(Text(kTextNmea), 1);
+    gpsType_->addItem(UiText(kTextKml), 0);
+    gpsType_->addItem(UiText(kTextNmea), 1);
     gpsFolder_ = new QLineEdit(gps);
     gpsFolder_->setAccessibleName(QStringLiteral("GPS backup folder"));
     gpsFolderButton_ = Button(kTextChange, QStringLiteral("change GPS backup folder"), gps);
@@ -143,7 +139,7 @@ void CDlgSystemSetup::BuildControls() {
     gpsGrid->addWidget(gpsFolderButton_, 1, 2);
     gps->hide();
 
-    auto* output = new QGroupBox(Text(kTextBackupFolder), this);
+    auto* output = new QGroupBox(UiText(kTextBackupFolder), this);
     output->setAccessibleName(output->title());
     outputFolder_ = new QLineEdit(output);
     outputFolder_->setAccessibleName(QStringLiteral("output folder"));
@@ -155,10 +151,10 @@ void CDlgSystemSetup::BuildControls() {
     outputRow->addWidget(open);
 
     auto* buttons = new QDialogButtonBox(this);
-    QPushButton* ok = buttons->addButton(Text(kTextOk), QDialogButtonBox::AcceptRole);
+    QPushButton* ok = buttons->addButton(UiText(kTextOk), QDialogButtonBox::AcceptRole);
     ok->setAccessibleName(ok->text());
     ok->setDefault(true);
-    QPushButton* cancel = buttons->addButton(Text(kTextCancel), QDialogButtonBox::RejectRole);
+    QPushButton* cancel = buttons->addButton(UiText(kTextCancel), QDialogButtonBox::RejectRole);
     cancel->setAccessibleName(cancel->text());
 
     auto* layout = new QVBoxLayout(this);
@@ -243,7 +239,7 @@ void CDlgSystemSetup::WriteTrackWindow() {
         case TrackWindow::Verdict::Incomplete:
             return;
         case TrackWindow::Verdict::BeginAfterEnd:
-            CDlgMsgTip::Ask(this, Text(kTextBeginAfterEnd), CDlgMsgTip::kKindOk);
+            CDlgMsgTip::Ask(this, UiText(kTextBeginAfterEnd), CDlgMsgTip::kKindOk);
             return;
         case TrackWindow::Verdict::Store:
             setting_.SaveTrackTimeBegin(static_cast<int>(window.BeginSeconds()));
@@ -270,7 +266,7 @@ void CDlgSystemSetup::accept() {
     const int language = language_->currentIndex();
     const bool languageChanged = language >= 0 && language != openedLanguage_;
     if (languageChanged || SelectedMapType() != openedMapType_) {
-        if (CDlgMsgTip::Ask(this, Text(kTextRestart), CDlgMsgTip::kKindOkCancel) !=
+        if (CDlgMsgTip::Ask(this, UiText(kTextRestart), CDlgMsgTip::kKindOkCancel) !=
             CDlgMsgTip::kOk) {
             return;
         }

@@ -21,9 +21,9 @@
 #include "PrintSheet.h"
 #include "SnapshotGrid.h"
 #include "SnapshotSave.h"
-#include "player/app/CLanguage.h"
 #include "player/app/CSetting.h"
 #include "player/app/SettingKeys.h"
+#include "player/app/UiText.h"
 
 namespace tv {
 
@@ -41,10 +41,6 @@ constexpr QSize kTemplateSize(1000, 800);
 constexpr int kMapPollMs = 500;
 constexpr int kMargin = 10;
 
-QString Text(int number) {
-    return CLanguage::Instance().GetText(number);
-}
-
 QString Bmp(const QString& base) {
     return base + QStringLiteral(".bmp");
 }
@@ -59,7 +55,7 @@ CDlgGetPicture::CDlgGetPicture(SnapshotFolder folder, const QStringList& capture
       captures_(captures),
       scene_(scene) {
     setAccessibleName(QStringLiteral("snapshot page"));
-    setWindowTitle(Text(kTextTitle));
+    setWindowTitle(UiText(kTextTitle));
     BuildPage();
     InitMap(setting);
     resize(FitScreen(kTemplateSize));
@@ -101,9 +97,9 @@ void CDlgGetPicture::BuildPage() {
     }
     driverLine_ = new QLabel(this);
     speedLine_ = new QLabel(this);
-    hint_ = new QLabel(Text(kTextHint), this);
+    hint_ = new QLabel(UiText(kTextHint), this);
     hint_->setAccessibleName(hint_->text());
-    centre_ = new QPushButton(Text(kTextCentre), this);
+    centre_ = new QPushButton(UiText(kTextCentre), this);
     centre_->setAccessibleName(centre_->text());
     centre_->setAutoDefault(false);
     connect(centre_, &QPushButton::clicked, this, &CDlgGetPicture::recentre);
@@ -124,9 +120,9 @@ void CDlgGetPicture::InitMap(const CSetting& setting) {
         speed_ = CGMap::SpeedText(scene_.gps.speed, scene_.gps.speedUnit,
                                   setting.Read(keys::kSpeedUnit));
     }
-    driverLine_->setText(Text(kTextDriver) + scene_.DriverText());
+    driverLine_->setText(UiText(kTextDriver) + scene_.DriverText());
     driverLine_->setAccessibleName(QStringLiteral("driver"));
-    speedLine_->setText(Text(kTextSpeed) + QLatin1Char(' ') + speed_);
+    speedLine_->setText(UiText(kTextSpeed) + QLatin1Char(' ') + speed_);
     speedLine_->setAccessibleName(QStringLiteral("speed"));
     driverLine_->adjustSize();
     speedLine_->adjustSize();
@@ -148,7 +144,7 @@ void CDlgGetPicture::OnMapTimer() {
     }
     QString name = scene_.VehicleName();
     if (name.isEmpty()) {
-        name = Text(kTextVehicle);
+        name = UiText(kTextVehicle);
     }
     const bool inserted = map_.InsertVehicle(name);
     CGMap::TipLines tip;
@@ -281,7 +277,7 @@ void CDlgGetPicture::OnSaveAs() {
     }
     const QString suggested = SnapshotSave::SuggestedName(QDateTime::currentDateTime(), selected_);
     QString selectedFilter = QStringLiteral("JPG File (*.jpg)");
-    QFileDialog dialog(notes_, Text(kTextNotesTitle), suggested,
+    QFileDialog dialog(notes_, UiText(kTextNotesTitle), suggested,
                        QStringLiteral("JPG File (*.jpg);;BMP File(*.bmp)"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("jpg"));
@@ -311,8 +307,8 @@ bool CDlgGetPicture::CaptureMap() {
 
 PrintSheet CDlgGetPicture::Sheet() const {
     PrintSheet sheet;
-    sheet.title = Text(kTextTitle);
-    sheet.notesTitle = Text(kTextNotesTitle);
+    sheet.title = UiText(kTextTitle);
+    sheet.notesTitle = UiText(kTextNotesTitle);
     sheet.driverLine = DriverLine();
     sheet.speedLine = SpeedLine();
     sheet.lineHeight = driverLine_ != nullptr ? driverLine_->height() : 0;

@@ -7,7 +7,7 @@
 #include <QTimer>
 
 #include "CWndImg.h"
-#include "player/app/CLanguage.h"
+#include "player/app/UiText.h"
 
 namespace tv {
 
@@ -19,10 +19,6 @@ constexpr int kTextSaveAs = 20509;
 constexpr int kMargin = 10;
 constexpr int kButtonHeight = 28;
 constexpr int kButtonWidth = 110;
-
-QString Text(int number) {
-    return CLanguage::Instance().GetText(number);
-}
 
 }  // namespace
 
@@ -44,10 +40,10 @@ CDlgPrintNotes::CDlgPrintNotes(QWidget* page)
 }
 
 void CDlgPrintNotes::Relabel() {
-    setWindowTitle(Text(kTextTitle));
-    print_->setText(Text(kTextPrint));
+    setWindowTitle(UiText(kTextTitle));
+    print_->setText(UiText(kTextPrint));
     print_->setAccessibleName(print_->text());
-    saveAs_->setText(Text(kTextSaveAs));
+    saveAs_->setText(UiText(kTextSaveAs));
     saveAs_->setAccessibleName(saveAs_->text());
 }
 

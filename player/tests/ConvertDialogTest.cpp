@@ -31,21 +31,18 @@
 #include "PlayerFixture.h"
 #include "PlayerTestMain.h"
 #include "common/tests/FileSizeLimit.h"
-#include "player/app/CLanguage.h"
 #include "player/app/CSetting.h"
+#include "player/app/UiText.h"
 #include "player/convert/CDlgConvert.h"
 #include "player/window/CDlgPaneFilelist.h"
 #include "player/window/CDlgPanePreview.h"
 #include "player/window/CPlayerDlg.h"
 #include "player/window/FileListRoutes.h"
 
+using tv::UiText;
 using tv::test::PlayerFixture;
 
 namespace {
-
-QString Text(int number) {
-    return tv::CLanguage::Instance().GetText(number);
-}
 
 // Answers the player's message boxes in order (true: OK, false: Cancel) and keeps their texts.
 class TipAnswers : public QObject {
@@ -151,7 +148,7 @@ class ConvertDialogTest : public QObject {
                 return;
             }
             for (QAction* action : menu->actions()) {
-                if (action->text() == Text(2022) && action->isEnabled()) {
+                if (action->text() == UiText(2022) && action->isEnabled()) {
                     chosen = true;
                     action->trigger();
                 }
@@ -223,7 +220,7 @@ class ConvertDialogTest : public QObject {
         return Files()->item(0, 1)->text().section(QStringLiteral(" X "), 0, 0).toInt();
     }
     bool Idle() {
-        return !dialog_->Converting() && StartButton()->text() == Text(11059) &&
+        return !dialog_->Converting() && StartButton()->text() == UiText(11059) &&
                Control<QDateTimeEdit>("from time")->isEnabled() &&
                Control<QComboBox>("audio channel")->isEnabled();
     }
@@ -303,14 +300,14 @@ class ConvertDialogTest : public QObject {
             TipAnswers answers({true});
             QTest::mouseClick(StartButton(), Qt::LeftButton);
             QVERIFY(PlayerFixture::WaitFor([&] { return answers.Done(); }));
-            QCOMPARE(answers.Messages(), QStringList{Text(11092)});
+            QCOMPARE(answers.Messages(), QStringList{UiText(11092)});
             QVERIFY(Idle());
         }
         CheckOnly({});
         TipAnswers answers({true});
         QTest::mouseClick(StartButton(), Qt::LeftButton);
         QVERIFY(PlayerFixture::WaitFor([&] { return answers.Done(); }));
-        QCOMPARE(answers.Messages(), QStringList{Text(11088)});
+        QCOMPARE(answers.Messages(), QStringList{UiText(11088)});
         QVERIFY(OutputFiles().isEmpty());
     }
 
@@ -322,7 +319,7 @@ class ConvertDialogTest : public QObject {
         {
             TipAnswers answers({true});
             QVERIFY(ConvertToEnd(answers));
-            QCOMPARE(answers.Messages(), QStringList{Text(11082)});
+            QCOMPARE(answers.Messages(), QStringList{UiText(11082)});
         }
         const QString name = QStringLiteral("1_20260314-081505_1025h.avi");
         QCOMPARE(OutputFiles(), (QStringList{name, name + QStringLiteral(".txt")}));
@@ -341,14 +338,14 @@ class ConvertDialogTest : public QObject {
             TipAnswers answers({false});
             QTest::mouseClick(StartButton(), Qt::LeftButton);
             QVERIFY(PlayerFixture::WaitFor([&] { return answers.Done(); }));
-            QCOMPARE(answers.Messages(), QStringList{Text(20901)});
+            QCOMPARE(answers.Messages(), QStringList{UiText(20901)});
             QVERIFY(Idle());
             QCOMPARE(QFileInfo(output_ + name).lastModified(), before);
         }
         {
             TipAnswers answers({true, true});
             QVERIFY(ConvertToEnd(answers));
-            QCOMPARE(answers.Messages(), (QStringList{Text(20901), Text(11082)}));
+            QCOMPARE(answers.Messages(), (QStringList{UiText(20901), UiText(11082)}));
         }
         ReadBack(output_ + name, QStringLiteral("h264"), 0);
     }
@@ -379,7 +376,7 @@ class ConvertDialogTest : public QObject {
         TipAnswers answers({true});
         QTest::mouseClick(StartButton(), Qt::LeftButton);
         QVERIFY(dialog_->Converting());
-        QCOMPARE(StartButton()->text(), Text(11060));
+        QCOMPARE(StartButton()->text(), UiText(11060));
         QVERIFY(!Control<QDateTimeEdit>("from time")->isEnabled());
         QVERIFY(!Reencode()->isEnabled());
         auto* bar = Control<QProgressBar>("progress");
@@ -433,7 +430,7 @@ class ConvertDialogTest : public QObject {
         QTest::mouseClick(StartButton(), Qt::LeftButton);
         QVERIFY(PlayerFixture::WaitFor([&] { return answers.Done(); }));
         setting.SaveOutputFolder(output_);
-        QCOMPARE(answers.Messages(), QStringList{Text(20900)});
+        QCOMPARE(answers.Messages(), QStringList{UiText(20900)});
         QVERIFY(Idle());
         QCOMPARE(QFileInfo(PlayerFixture::FirstPeriod()[0]).lastModified(), before);
     }
@@ -469,7 +466,7 @@ class ConvertDialogTest : public QObject {
             TipAnswers answers({false});
             dialog_->close();
             QVERIFY(PlayerFixture::WaitFor([&] { return answers.Done(); }));
-            QCOMPARE(answers.Messages(), QStringList{Text(11084)});
+            QCOMPARE(answers.Messages(), QStringList{UiText(11084)});
             QVERIFY(dialog_->isVisible());
         }
         {

@@ -13,7 +13,7 @@
 
 #include "PlayerFixture.h"
 #include "PlayerTestMain.h"
-#include "player/app/CLanguage.h"
+#include "player/app/UiText.h"
 #include "player/devices/CDlgDeviceSearch.h"
 #include "player/devices/DeviceRow.h"
 #include "player/devices/GioOutput.h"
@@ -21,13 +21,10 @@
 
 using tv::CDlgDeviceSearch;
 using tv::DeviceRow;
+using tv::UiText;
 using tv::test::PlayerFixture;
 
 namespace {
-
-QString Text(int number) {
-    return tv::CLanguage::Instance().GetText(number);
-}
 
 QStringList ReadLines(const QString& path) {
     QFile file(path);
@@ -214,7 +211,7 @@ class DeviceSearchTest : public QObject {
         auto* button = PlayerFixture::Find<QPushButton>(dialog.get(), QStringLiteral("mount"));
         QVERIFY(button != nullptr);
         QTest::mouseClick(button, Qt::LeftButton);
-        QCOMPARE(dialog->Status(), Text(21104));
+        QCOMPARE(dialog->Status(), UiText(21104));
         QCOMPARE(dialog->StatusColour(), 0x0000FFu);
         QCOMPARE(dialog->CurrentMode(), CDlgDeviceSearch::Mode::Map);
     }
@@ -232,7 +229,7 @@ class DeviceSearchTest : public QObject {
                  QStringLiteral("127.0.0.2"));
         const int before = Calls();
         QVERIFY(PressAction(*dialog));
-        QCOMPARE(dialog->Status(), Text(21105));
+        QCOMPARE(dialog->Status(), UiText(21105));
         QCOMPARE(dialog->StatusColour(), 0x008000u);
         QCOMPARE(dialog->CurrentMode(), CDlgDeviceSearch::Mode::Disconnect);
         // One argument each, user and domain in the location, the password on standard input.
@@ -273,7 +270,7 @@ class DeviceSearchTest : public QObject {
                  QStringList({QStringLiteral("mount"), QStringLiteral("-u"),
                               QStringLiteral("smb://127.0.0.2/admin")}));
         QCOMPARE(Calls(), unmountCall + 1);
-        QCOMPARE(dialog->Status(), Text(21107));
+        QCOMPARE(dialog->Status(), UiText(21107));
         QCOMPARE(ReadLines(gioLog_ + QStringLiteral("/mounts")),
                  QStringList({QStringLiteral("smb://127.0.0.3/admin")}));
         QVERIFY(first->text(DeviceRow::kMountFolder).isEmpty());
@@ -324,7 +321,7 @@ class DeviceSearchTest : public QObject {
         Click(*dialog, first);
         QVERIFY(PressAction(*dialog));
         QCOMPARE(dialog->Status(),
-                 Text(21106) + QLatin1Char('\n') + Text(21109) + QLatin1Char('2'));
+                 UiText(21106) + QLatin1Char('\n') + UiText(21109) + QLatin1Char('2'));
         QCOMPARE(dialog->StatusColour(), 0x0000FFu);
         QCOMPARE(dialog->CurrentMode(), CDlgDeviceSearch::Mode::Map);
         QVERIFY(first->text(DeviceRow::kMountFolder).isEmpty());
@@ -335,7 +332,7 @@ class DeviceSearchTest : public QObject {
         tv::CPlayerDlg* main = app_->MainWindow();
         QAction* mapping = nullptr;
         for (QAction* candidate : main->findChildren<QAction*>()) {
-            if (candidate->text() == Text(21116)) {
+            if (candidate->text() == UiText(21116)) {
                 mapping = candidate;
             }
         }

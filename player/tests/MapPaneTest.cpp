@@ -8,8 +8,8 @@
 #include <QTabWidget>
 
 #include "PlayerTestMain.h"
-#include "player/app/CLanguage.h"
 #include "player/app/CSetting.h"
+#include "player/app/UiText.h"
 #include "player/map/CDlgMap.h"
 #include "player/map/CDlgPaneMap.h"
 #include "player/map/CGMap.h"
@@ -17,6 +17,7 @@
 #include "player/window/CDlgPanePreview.h"
 #include "player/window/CPlayerDlg.h"
 
+using tv::UiText;
 using tv::test::PlayerFixture;
 
 class MapPaneTest : public QObject {
@@ -26,16 +27,6 @@ class MapPaneTest : public QObject {
     tv::CPlayerDlg* main_ = nullptr;
     tv::CDlgMap* map_ = nullptr;
 
-    static QString Text(int number) { return tv::CLanguage::Instance().GetText(number); }
-
-    QList<tv::PeriodFile> FirstPeriod() const {
-        QList<tv::PeriodFile> files;
-        int channel = 0;
-        for (const QString& path : PlayerFixture::FirstPeriod()) {
-            files.push_back(tv::PeriodFile{path, channel++, 0});
-        }
-        return files;
-    }
     bool WaitForPositions(int more) {
         const int target = map_->PositionsShown() + more;
         return PlayerFixture::WaitFor([&] { return map_->PositionsShown() >= target; }, 30000);
@@ -77,7 +68,7 @@ class MapPaneTest : public QObject {
         QFETCH(int, course);
         QFETCH(int, sector);
         QCOMPARE(tv::CGMap::DirectionSector(course), sector);
-        QCOMPARE(tv::CGMap::DirectionText(sector), Text(20601 + sector));
+        QCOMPARE(tv::CGMap::DirectionText(sector), UiText(20601 + sector));
     }
 
     void theSpeedIsShownInTheChosenUnit_data() {
@@ -107,12 +98,12 @@ class MapPaneTest : public QObject {
         status[1] = 1;
         status[2] = 0x02;
         const QStringList texts = tv::CGMap::StatusTexts(status.data(), 28);
-        QCOMPARE(texts, (QStringList{Text(20300), Text(20302), Text(20304)}));
+        QCOMPARE(texts, (QStringList{UiText(20300), UiText(20302), UiText(20304)}));
         status[0] = 0;
         status[1] = 0;
         status[2] = 0x01;
         QCOMPARE(tv::CGMap::StatusTexts(status.data(), 28),
-                 (QStringList{Text(20301), Text(20303)}));
+                 (QStringList{UiText(20301), UiText(20303)}));
         QVERIFY(tv::CGMap::StatusTexts(status.data(), 2).isEmpty());
 
         tv::CGMap::TipLines lines;
@@ -129,8 +120,8 @@ class MapPaneTest : public QObject {
         // Texts from the recording are shown, never interpreted.
         QVERIFY(tip.contains(QStringLiteral("&lt;driver&gt;")));
         QVERIFY(tip.contains(QStringLiteral("114.0000000, 22.5000000<br/>")));
-        QVERIFY(tip.contains(Text(20300) + QLatin1Char(',') + Text(20302) + QLatin1Char(',') +
-                             Text(20304)));
+        QVERIFY(tip.contains(UiText(20300) + QLatin1Char(',') + UiText(20302) + QLatin1Char(',') +
+                             UiText(20304)));
         QVERIFY(tip.endsWith(QStringLiteral("<br/><span class ='b'>&nbsp;")));
         QCOMPARE(tip.count(QStringLiteral(":</span>")), 5);
     }
@@ -140,7 +131,7 @@ class MapPaneTest : public QObject {
         main_->Navigation()->Tabs()->setCurrentIndex(1);
         QVERIFY(PlayerFixture::WaitFor([this] { return map_->Map().IsOpen(); }));
         QCOMPARE(main_->Navigation()->Tabs()->widget(1), main_->MapPane());
-        QCOMPARE(main_->Navigation()->Tabs()->tabText(1), Text(4001));
+        QCOMPARE(main_->Navigation()->Tabs()->tabText(1), UiText(4001));
         // The load poll stops once the engine reports the first view.
         QVERIFY(PlayerFixture::WaitFor([this] { return !map_->LoadPolling(); }));
         QVERIFY(!map_->Map().HasVehicle());
@@ -148,7 +139,7 @@ class MapPaneTest : public QObject {
 
     void theVehicleFollowsThePlayingPeriodWithItsTrack() {
         main_->Navigation()->Tabs()->setCurrentIndex(1);
-        main_->openPeriod(FirstPeriod(), false);
+        main_->openPeriod(PlayerFixture::FirstPeriodFiles(), false);
         QVERIFY(PlayerFixture::WaitFor([this] { return main_->Preview()->OpenChannels() == 4; }));
         QVERIFY(WaitForPositions(3));
         QVERIFY(map_->Map().HasVehicle());
@@ -179,7 +170,7 @@ class MapPaneTest : public QObject {
     void aPlayTimeBeforeTheTrackWindowRemovesTheTrackButTheVehicleMoves() {
         tv::CSetting& setting = app_->Setting();
         // A fresh playback: the recordings are short.
-        main_->openPeriod(FirstPeriod(), false);
+        main_->openPeriod(PlayerFixture::FirstPeriodFiles(), false);
         QVERIFY(PlayerFixture::WaitFor([this] { return main_->Preview()->OpenChannels() == 4; }));
         QVERIFY(WaitForPositions(1));
         QVERIFY(map_->Map().HasTrack());
@@ -196,7 +187,7 @@ class MapPaneTest : public QObject {
 
         // Back inside the window: a new track.
         setting.SaveTimeShow(0);
-        main_->openPeriod(FirstPeriod(), false);
+        main_->openPeriod(PlayerFixture::FirstPeriodFiles(), false);
         QVERIFY(WaitForPositions(1));
         QVERIFY(map_->Map().HasTrack());
     }

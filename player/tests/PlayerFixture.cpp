@@ -79,6 +79,15 @@ QStringList PlayerFixture::FirstPeriod() {
             day + QStringLiteral("4_20260314-081503_1025h.avi")};
 }
 
+QList<PeriodFile> PlayerFixture::FirstPeriodFiles() {
+    QList<PeriodFile> files;
+    int channel = 0;
+    for (const QString& path : FirstPeriod()) {
+        files.push_back(PeriodFile{path, channel++, 0});
+    }
+    return files;
+}
+
 QStringList PlayerFixture::ProtectedPeriod() {
     const QString day = Card() + QStringLiteral("/20260315_1/");
     return {day + QStringLiteral("1_20260315-101000_1025h.avi"),

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "player/models/PeriodFile.h"
 #include "player/window/CPlayerApp.h"
 
 class QWidget;
@@ -28,6 +29,8 @@ class PlayerFixture {
     static const QString& Card();
     // The first period of the card: four channels, 2026-03-14 08:15.
     static QStringList FirstPeriod();
+    // The same files as a play set, channel k in window k.
+    static QList<PeriodFile> FirstPeriodFiles();
     // The protected period on two cameras (password 2718).
     static QStringList ProtectedPeriod();
     // Removes the settings and saved password of earlier tests.

@@ -36,16 +36,8 @@ class PreviewTest : public QObject {
     tv::CDlgPanePreview* preview_ = nullptr;
     tv::CDlgPreviewCtrl* bar_ = nullptr;
 
-    QList<tv::PeriodFile> FirstPeriod() const {
-        QList<tv::PeriodFile> files;
-        int channel = 0;
-        for (const QString& path : PlayerFixture::FirstPeriod()) {
-            files.push_back(tv::PeriodFile{path, channel++, 0});
-        }
-        return files;
-    }
     void OpenFirstPeriod() {
-        main_->openPeriod(FirstPeriod(), false);
+        main_->openPeriod(PlayerFixture::FirstPeriodFiles(), false);
         QVERIFY(preview_->OpenChannels() == 4);
     }
     void ChooseWindowCount(int count) {
@@ -333,7 +325,7 @@ class PreviewTest : public QObject {
     }
 
     void pictureInPictureWithTwoChannelsOnly() {
-        QList<tv::PeriodFile> two = FirstPeriod().mid(0, 2);
+        QList<tv::PeriodFile> two = PlayerFixture::FirstPeriodFiles().mid(0, 2);
         main_->openPeriod(two, false);
         QCOMPARE(preview_->OpenChannels(), 2);
         QTest::mouseDClick(preview_->View(0), Qt::LeftButton, {}, QPoint(3, 3));
@@ -354,7 +346,7 @@ class PreviewTest : public QObject {
         QCOMPARE(preview_->PipWindow(), -1);
         QCOMPARE(preview_->View(1)->size(), preview_->View(0)->size());
         // Three channels: no floating window.
-        main_->openPeriod(FirstPeriod().mid(0, 3), false);
+        main_->openPeriod(PlayerFixture::FirstPeriodFiles().mid(0, 3), false);
         QTest::mouseDClick(preview_->View(0), Qt::LeftButton, {}, QPoint(3, 3));
         QCOMPARE(preview_->PipWindow(), -1);
         QTest::mouseClick(pip, Qt::LeftButton);

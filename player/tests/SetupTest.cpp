@@ -15,8 +15,8 @@
 #include "PlayerTestMain.h"
 #include "common/IniFile.h"
 #include "player/app/CLangMgr.h"
-#include "player/app/CLanguage.h"
 #include "player/app/CSetting.h"
+#include "player/app/UiText.h"
 #include "player/setup/CDlgSystemSetup.h"
 #include "player/setup/CNonePicker.h"
 #include "player/setup/TrackWindow.h"
@@ -24,14 +24,11 @@
 #include "player/window/CPlayerDlg.h"
 
 using tv::CDlgSystemSetup;
+using tv::UiText;
 using tv::test::DialogScript;
 using tv::test::PlayerFixture;
 
 namespace {
-
-QString Text(int number) {
-    return tv::CLanguage::Instance().GetText(number);
-}
 
 // Every key of the settings file, as text, for comparing before and after.
 QMap<QString, QString> AllSettings(const tv::CSetting& setting) {
@@ -47,7 +44,7 @@ QMap<QString, QString> AllSettings(const tv::CSetting& setting) {
 }
 
 void PressOk(QWidget* dialog) {
-    auto* ok = PlayerFixture::Find<QPushButton>(dialog, Text(1001));
+    auto* ok = PlayerFixture::Find<QPushButton>(dialog, UiText(1001));
     QVERIFY(ok != nullptr);
     QTest::mouseClick(ok, Qt::LeftButton);
 }
@@ -172,7 +169,7 @@ class SetupTest : public QObject {
         }});
         QAction* setup = nullptr;
         for (QAction* action : main->findChildren<QAction*>()) {
-            if (action->text() == Text(2041)) {
+            if (action->text() == UiText(2041)) {
                 setup = action;
             }
         }
@@ -223,7 +220,7 @@ class SetupTest : public QObject {
             // Ticked with nothing stored before: the window chosen is written.
             StoreWindow(0, 0, 0);
             auto dialog = Open();
-            PlayerFixture::Find<QCheckBox>(dialog.get(), Text(10804))->setChecked(true);
+            PlayerFixture::Find<QCheckBox>(dialog.get(), UiText(10804))->setChecked(true);
             Picker(dialog.get(), "begin date")
                 ->SetValue(QDateTime(QDate(2026, 3, 14), QTime(7, 0, 0)));
             Picker(dialog.get(), "begin time")
@@ -242,8 +239,8 @@ class SetupTest : public QObject {
 
     void theTrackBoxGovernsTheWindowControls() {
         auto dialog = Open();
-        auto* track = PlayerFixture::Find<QCheckBox>(dialog.get(), Text(10803));
-        auto* window = PlayerFixture::Find<QCheckBox>(dialog.get(), Text(10804));
+        auto* track = PlayerFixture::Find<QCheckBox>(dialog.get(), UiText(10803));
+        auto* window = PlayerFixture::Find<QCheckBox>(dialog.get(), UiText(10804));
         QVERIFY(track != nullptr && window != nullptr);
         track->setChecked(true);
         window->setChecked(true);
@@ -308,7 +305,7 @@ class SetupTest : public QObject {
         tv::CPlayerDlg* main = app_->MainWindow();
         QAction* setup = nullptr;
         for (QAction* action : main->findChildren<QAction*>()) {
-            if (action->text() == Text(2041)) {
+            if (action->text() == UiText(2041)) {
                 setup = action;
             }
         }

@@ -19,7 +19,7 @@
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
-#include "UiText.h"
+#include "player/app/UiText.h"
 #include "player/models/ChannelTimeline.h"
 #include "player/models/ListFilter.h"
 #include "player/models/SearchWorker.h"

@@ -5,7 +5,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
-#include "UiText.h"
+#include "player/app/UiText.h"
 
 namespace tv {
 

@@ -7,7 +7,7 @@
 #include <QWheelEvent>
 
 #include "CPictureWindow.h"
-#include "UiText.h"
+#include "player/app/UiText.h"
 #include "player/models/PreviewLayout.h"
 
 namespace tv {

@@ -8,8 +8,8 @@
 #include <algorithm>
 
 #include "CImageButton.h"
-#include "UiText.h"
 #include "player/app/CSetting.h"
+#include "player/app/UiText.h"
 #include "player/models/ProgressMath.h"
 #include "player/models/SpeedText.h"
 #include "player/playback/CAVPlayer.h"

@@ -11,9 +11,9 @@
 #include "CDlgTrackTime.h"
 #include "CPlayerDlg.h"
 #include "TrackInfoTabs.h"
-#include "UiText.h"
 #include "player/app/CSetting.h"
 #include "player/app/SettingKeys.h"
+#include "player/app/UiText.h"
 #include "player/dialogs/CDlgMsgTip.h"
 #include "player/playback/CAVPlayer.h"
 

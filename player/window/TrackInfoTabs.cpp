@@ -4,7 +4,7 @@
 
 #include "CDlgTrackOil.h"
 #include "CDlgTrackTime.h"
-#include "UiText.h"
+#include "player/app/UiText.h"
 #include "player/models/SensorDays.h"
 #include "player/widgets/CDlgDateTime.h"
 #include "player/widgets/CWndChannelRecord.h"

@@ -1,4 +1,4 @@
-#include "UiText.h"
+#include "player/app/UiText.h"
 
 #include "player/app/CLanguage.h"
 
