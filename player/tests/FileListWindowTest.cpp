@@ -96,6 +96,11 @@ class FileListWindowTest : public QObject {
         QCOMPARE(lists_->Tabs()->Oil()->PeriodStart(), list->Model().Rows()[0].recording->start);
         QVERIFY(lists_->Tabs()->Oil()->isHidden());
         Shot(QStringLiteral("timeline-of-a-day.png"));
+
+        // Closed by the main window (as File -> Open does first), the list shows nothing playing.
+        main_->closePlayback();
+        QVERIFY(!list->Model().IsPlaying(0));
+        QCOMPARE(list->Book().Playing(0), -1);
     }
 
     void theCurvesHoldTheDaysSpeed() {

@@ -20,8 +20,11 @@
 #include "player/setup/CDlgSystemSetup.h"
 #include "player/setup/CNonePicker.h"
 #include "player/setup/TrackWindow.h"
+#include "player/widgets/CWndSpeedCurve.h"
 #include "player/window/CDlgPaneTrackInfo.h"
 #include "player/window/CPlayerDlg.h"
+#include "player/window/FileListRoutes.h"
+#include "player/window/TrackInfoTabs.h"
 
 using tv::CDlgSystemSetup;
 using tv::UiText;
@@ -179,6 +182,7 @@ class SetupTest : public QObject {
         QCOMPARE(script.Seen(), QStringList({QStringLiteral("system setup")}));
         QCOMPARE(AllSettings(Setting()), before);
         QCOMPARE(main->Bottom()->UnitText(), QStringLiteral("MPH"));
+        QCOMPARE(main->Lists()->Tabs()->Speed()->Unit(), 2);  // the curve draws in it at once
         QVERIFY(!app_->RestartFlag().Requested());
         QVERIFY(main->isVisible());
         Setting().SaveSpeedUnit(1);

@@ -19,6 +19,7 @@
 #include "FileListRoutes.h"
 #include "FolderSearch.h"
 #include "ShortcutFilter.h"
+#include "TrackInfoTabs.h"
 #include "player/app/CLangMgr.h"
 #include "player/app/CSetting.h"
 #include "player/app/UiText.h"
@@ -215,6 +216,8 @@ void CPlayerDlg::OnSetup() {
     CLangMgr languages(folders.ProgramFolder(), folders.WritableFolder());
     CDlgSystemSetup dialog(setting_, languages, this);
     connect(&dialog, &CDlgSystemSetup::speedUnitChanged, bottom_, &CDlgPaneTrackInfo::setSpeedUnit);
+    connect(&dialog, &CDlgSystemSetup::speedUnitChanged, lists_->Tabs(),
+            &TrackInfoTabs::setSpeedUnit);
     connect(&dialog, &CDlgSystemSetup::restartRequested, this, [this] {
         emit restartRequested();
         // Closed once the dialog has returned, as a posted close would.
@@ -274,6 +277,8 @@ void CPlayerDlg::openPeriod(const QList<PeriodFile>& files, bool add) {
 
 void CPlayerDlg::closePlayback() {
     preview_->closePlayback();
+    // The list that played the period no longer shows it as playing.
+    lists_->Active()->setPlaybackOpen(false);
 }
 
 void CPlayerDlg::OnAbout() {

@@ -100,7 +100,7 @@ FileListRoutes::FileListRoutes(CPlayerDlg& window, CAVPlayer& player, CSetting& 
 void FileListRoutes::RouteList(CDlgPaneFilelist* list, bool recordingList) {
     connect(list, &CDlgPaneFilelist::closePlayback, &window_, [this, list] {
         window_.closePlayback();
-        list->setPlaybackOpen(false);
+        list->setPlaybackOpen(false);  // also when it is not the active list
     });
     connect(list, &CDlgPaneFilelist::openPlaySet, &window_,
             [this](const PlaySet& set, bool add) { window_.openPeriod(set.files, add); });
