@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "avfile_records.h"
-#include "common/ReplacingFile.h"
 #include "common/FilePtr.h"
+#include "common/ReplacingFile.h"
 
 namespace tv {
 
