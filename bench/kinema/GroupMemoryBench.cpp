@@ -15,6 +15,7 @@
 #include "BenchPeriod.h"
 #include "KinemaSession.h"
 #include "PlaySession.h"
+#include "WindowedPeriod.h"
 
 namespace {
 
@@ -41,14 +42,8 @@ int main(int argc, char** argv) {
         bench::BenchPeriod::ContentNamed(argc > 2 ? argv[2] : nullptr);
     const auto files = bench::BenchPeriod::Write(kChannels, minutes * 60 + 30, 704, 576, content);
     const tarnctl::KinemaSession library;
-    tarnctl::KinemaSession::Recording recording;
-    for (size_t i = 0; i < files.size(); ++i) {
-        recording.files.push_back(
-            tarnctl::KinemaSession::SingleFile(files[i].string(), 0).files.front());
-        recording.channels.push_back(static_cast<int32_t>(i));
-    }
     tarnctl::PlaySession session;
-    if (session.Open(recording, true) != 0 || !session.HasWindows()) {
+    if (!bench::WindowedPeriod::Open(files, session)) {
         std::fprintf(stderr, "cannot open the period with windows (needs an X server)\n");
         return 2;
     }

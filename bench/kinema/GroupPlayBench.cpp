@@ -17,6 +17,7 @@
 #include "BenchPeriod.h"
 #include "KinemaSession.h"
 #include "PlaySession.h"
+#include "WindowedPeriod.h"
 
 namespace {
 
@@ -89,14 +90,8 @@ Result Play(int channels, int rate, int speed, int seconds, bench::BenchContent 
     // Long enough that no channel ends while the clock runs at speed.
     const auto files =
         bench::BenchPeriod::Write(channels, seconds * speed + 10, 704, 576, content, staggered);
-    tarnctl::KinemaSession::Recording recording;
-    for (size_t i = 0; i < files.size(); ++i) {
-        recording.files.push_back(
-            tarnctl::KinemaSession::SingleFile(files[i].string(), 0).files.front());
-        recording.channels.push_back(static_cast<int32_t>(i));
-    }
     tarnctl::PlaySession session;
-    if (session.Open(recording, true) != 0 || !session.HasWindows()) {
+    if (!bench::WindowedPeriod::Open(files, session)) {
         std::fprintf(stderr, "cannot open the period with windows (needs an X server)\n");
         std::exit(2);
     }
