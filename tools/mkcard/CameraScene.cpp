@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
-#include <cstdio>
 
-#include "SegmentFont.h"
+#include "TestPattern.h"
 
 namespace mkcard {
 
@@ -74,13 +73,7 @@ void CameraScene::Paint(YuvPicture& picture, const PictureRegion& region, int ch
         }
     }
 
-    const SegmentFont font(std::max(2, region.height / 48));
-    char text[16];
-    std::snprintf(text, sizeof text, "%06u", frame % 1000000);
-    font.Draw(picture, region.x + 2 * font.Unit(), region.y + 2 * font.Unit(), text);
-    std::snprintf(text, sizeof text, "%d", (channel + 1) % 10);
-    font.Draw(picture, region.x + region.width - 2 * font.Unit() - font.TextWidth(1),
-              region.y + 2 * font.Unit(), text);
+    TestPattern::PaintCounter(picture, region, channel, frame);
 }
 
 }  // namespace mkcard

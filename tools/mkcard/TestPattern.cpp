@@ -57,6 +57,11 @@ void TestPattern::Paint(YuvPicture& picture, const PictureRegion& region, int ch
         std::fill_n(picture.y.begin() + row * picture.width + squareX, side, uint8_t{220});
     }
 
+    PaintCounter(picture, region, channel, frame);
+}
+
+void TestPattern::PaintCounter(YuvPicture& picture, const PictureRegion& region, int channel,
+                               uint32_t frame) {
     const SegmentFont font = Font(region);
     char text[16];
     std::snprintf(text, sizeof text, "%06u", frame % 1000000);

@@ -21,6 +21,9 @@ class TestPattern {
                       uint32_t frame);
 
     // Reads the frame number back from a decoded luma plane; none when it is not legible.
+    // The frame counter and channel digit that ReadFrameNumber and ReadChannelDigit read back.
+    static void PaintCounter(YuvPicture& picture, const PictureRegion& region, int channel,
+                             uint32_t frame);
     static std::optional<uint32_t> ReadFrameNumber(const uint8_t* luma, int stride,
                                                    const PictureRegion& region);
     // Reads the 1-based channel digit back.
