@@ -9,10 +9,10 @@
 #include <string>
 
 #include "BenchPeriod.h"
-#include "playback/CAVFile.h"
-#include "playback/CAVFileMgr.h"
-#include "playback/CPlayer.h"
-#include "playback/ChannelHost.h"
+#include "playback/group/CPlayer.h"
+#include "playback/group/ChannelHost.h"
+#include "playback/pluginhost/CAVFile.h"
+#include "playback/pluginhost/CAVFileMgr.h"
 
 namespace {
 

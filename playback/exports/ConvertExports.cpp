@@ -8,9 +8,9 @@
 
 #include "avplay.h"
 #include "common/Utils.h"
-#include "playback/CAVConvert.h"
-#include "playback/CXvidEncore.h"
-#include "playback/KinemaLibrary.h"
+#include "playback/convert/CAVConvert.h"
+#include "playback/convert/CXvidEncore.h"
+#include "playback/exports/KinemaLibrary.h"
 
 using tv::CAVConvert;
 

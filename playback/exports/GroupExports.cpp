@@ -7,11 +7,11 @@
 #include <memory>
 
 #include "avplay.h"
-#include "playback/CAVFile.h"
-#include "playback/CDraw.h"
-#include "playback/CMulPlay.h"
-#include "playback/KinemaLibrary.h"
-#include "playback/TextArguments.h"
+#include "playback/decode/CDraw.h"
+#include "playback/exports/KinemaLibrary.h"
+#include "playback/group/CMulPlay.h"
+#include "playback/group/TextArguments.h"
+#include "playback/pluginhost/CAVFile.h"
 
 using tv::CMulPlay;
 using tv::CPlayer;

@@ -5,8 +5,8 @@
 
 #include "avplay.h"
 #include "common/DiagLog.h"
-#include "playback/CAVFileMgr.h"
-#include "playback/KinemaLibrary.h"
+#include "playback/exports/KinemaLibrary.h"
+#include "playback/pluginhost/CAVFileMgr.h"
 
 using tv::KinemaLibrary;
 

@@ -5,9 +5,9 @@
 
 #include "avplay.h"
 #include "common/DiagLog.h"
-#include "playback/CGpsSeparation.h"
-#include "playback/CSeparationJobs.h"
-#include "playback/KinemaLibrary.h"
+#include "playback/exports/KinemaLibrary.h"
+#include "playback/separation/CGpsSeparation.h"
+#include "playback/separation/CSeparationJobs.h"
 
 using tv::CGpsSeparation;
 using tv::CSeparationJobs;

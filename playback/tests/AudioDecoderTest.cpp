@@ -2,10 +2,10 @@
 
 #include "AudioTestEncoder.h"
 #include "avfile_records.h"
-#include "playback/AudioDecoderFactory.h"
-#include "playback/CADECFaad.h"
-#include "playback/CADECG711.h"
-#include "playback/CADECHis.h"
+#include "playback/decode/AudioDecoderFactory.h"
+#include "playback/decode/CADECFaad.h"
+#include "playback/decode/CADECG711.h"
+#include "playback/decode/CADECHis.h"
 
 namespace tv {
 namespace {

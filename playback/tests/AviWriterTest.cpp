@@ -1,4 +1,4 @@
-#include "playback/AviWriter.h"
+#include "playback/convert/AviWriter.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -15,8 +15,8 @@
 #include "AviProbe.h"
 #include "common/testing/TempFolder.h"
 #include "common/tests/FileSizeLimit.h"
-#include "playback/CXvidEncore.h"
-#include "playback/MosaicPicture.h"
+#include "playback/convert/CXvidEncore.h"
+#include "playback/convert/MosaicPicture.h"
 
 namespace tv {
 namespace {

@@ -30,12 +30,12 @@ extern "C" {
 #include "mkcard/RecordingPlan.h"
 #include "mkcard/RecordingWriter.h"
 #include "mkcard/TestPattern.h"
-#include "playback/CAVFileMgr.h"
-#include "playback/CDraw.h"
-#include "playback/CPlayer.h"
-#include "playback/CVDEC.h"
-#include "playback/ChannelHost.h"
-#include "playback/KinemaLibrary.h"
+#include "playback/decode/CDraw.h"
+#include "playback/decode/CVDEC.h"
+#include "playback/exports/KinemaLibrary.h"
+#include "playback/group/CPlayer.h"
+#include "playback/group/ChannelHost.h"
+#include "playback/pluginhost/CAVFileMgr.h"
 
 // Last: Xlib defines None, a name the recording plans use.
 #include "display/tests/TestWindow.h"

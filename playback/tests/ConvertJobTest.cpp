@@ -26,8 +26,8 @@
 #include "common/testing/TempFolder.h"
 #include "common/tests/FileSizeLimit.h"
 #include "mkcard/TestPattern.h"
-#include "playback/CAVFileMgr.h"
-#include "playback/CSrcFile.h"
+#include "playback/convert/CSrcFile.h"
+#include "playback/pluginhost/CAVFileMgr.h"
 
 namespace tv {
 namespace {

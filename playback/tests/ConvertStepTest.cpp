@@ -4,10 +4,10 @@
 
 #include "AudioTestEncoder.h"
 #include "common/testing/TempFolder.h"
-#include "playback/AudioChunkSplitter.h"
-#include "playback/AviWriter.h"
-#include "playback/ConvertAudio.h"
-#include "playback/FrameStepper.h"
+#include "playback/convert/AviWriter.h"
+#include "playback/convert/ConvertAudio.h"
+#include "playback/convert/FrameStepper.h"
+#include "playback/decode/AudioChunkSplitter.h"
 
 namespace tv {
 namespace {

@@ -1,4 +1,4 @@
-#include "playback/FrameQueue.h"
+#include "playback/group/FrameQueue.h"
 
 #include <gtest/gtest.h>
 

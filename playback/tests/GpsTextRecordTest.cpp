@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "playback/GpsTextRecord.h"
+#include "playback/decode/GpsTextRecord.h"
 
 namespace tv {
 namespace {

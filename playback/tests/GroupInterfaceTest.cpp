@@ -12,7 +12,7 @@
 #include "KinemaSession.h"
 #include "PeriodFixture.h"
 #include "avplay.h"
-#include "playback/CMulPlay.h"
+#include "playback/group/CMulPlay.h"
 
 namespace tv {
 namespace {

@@ -13,7 +13,7 @@
 #include "PeriodFixture.h"
 #include "PlaySession.h"
 #include "avplay.h"
-#include "playback/WindowMessagePoster.h"
+#include "playback/group/WindowMessagePoster.h"
 
 // Last: Xlib defines None, a name the headers above use.
 #include <X11/Xlib.h>

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "PeriodFixture.h"
-#include "playback/CAVFileMgr.h"
-#include "playback/CMulPlay.h"
+#include "playback/group/CMulPlay.h"
+#include "playback/pluginhost/CAVFileMgr.h"
 
 namespace tv {
 namespace {

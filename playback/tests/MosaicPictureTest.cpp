@@ -1,11 +1,11 @@
-#include "playback/MosaicPicture.h"
+#include "playback/convert/MosaicPicture.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 #include <vector>
 
-#include "playback/CXvidEncore.h"
+#include "playback/convert/CXvidEncore.h"
 
 namespace tv {
 namespace {

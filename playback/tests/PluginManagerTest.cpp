@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "common/testing/TempFolder.h"
-#include "playback/CAVFileMgr.h"
+#include "playback/pluginhost/CAVFileMgr.h"
 
 namespace tv {
 namespace {

@@ -8,9 +8,9 @@
 #include <thread>
 
 #include "CardRecording.h"
-#include "playback/CAVFileMgr.h"
-#include "playback/CGpsSeparation.h"
-#include "playback/CSeparationJobs.h"
+#include "playback/pluginhost/CAVFileMgr.h"
+#include "playback/separation/CGpsSeparation.h"
+#include "playback/separation/CSeparationJobs.h"
 
 namespace tv {
 namespace {

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "avfile_records.h"
-#include "playback/CADECG711.h"
-#include "playback/CWave.h"
-#include "playback/FrameQueue.h"
+#include "playback/decode/CADECG711.h"
+#include "playback/group/CWave.h"
+#include "playback/group/FrameQueue.h"
 
 namespace tv {
 namespace {

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "CardRecording.h"
-#include "playback/CAVFileMgr.h"
-#include "playback/CSrcFile.h"
-#include "playback/CVDEC.h"
-#include "playback/GpsTextRecord.h"
+#include "playback/convert/CSrcFile.h"
+#include "playback/decode/CVDEC.h"
+#include "playback/decode/GpsTextRecord.h"
+#include "playback/pluginhost/CAVFileMgr.h"
 
 namespace tv {
 namespace {

@@ -18,8 +18,8 @@
 #include "display/tests/TestWindow.h"
 #include "mkcard/H264Encoder.h"
 #include "mkcard/TestPattern.h"
-#include "playback/CDraw.h"
-#include "playback/CVDECH264.h"
+#include "playback/decode/CDraw.h"
+#include "playback/decode/CVDECH264.h"
 
 namespace tv {
 namespace {

@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 
-#include "playback/VoiceFrameCutter.h"
+#include "playback/decode/VoiceFrameCutter.h"
 
 namespace tv {
 namespace {

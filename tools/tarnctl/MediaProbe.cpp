@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "common/Utils.h"
-#include "playback/AudioDecoderFactory.h"
-#include "playback/CAVFile.h"
-#include "playback/CAVFileMgr.h"
-#include "playback/CVDECH264.h"
-#include "playback/VoiceFrameCutter.h"
+#include "playback/decode/AudioDecoderFactory.h"
+#include "playback/decode/CVDECH264.h"
+#include "playback/decode/VoiceFrameCutter.h"
+#include "playback/pluginhost/CAVFile.h"
+#include "playback/pluginhost/CAVFileMgr.h"
 
 namespace tarnctl {
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "avfile.h"
-#include "playback/CAVFileMgr.h"
-#include "playback/CVDECH264.h"
+#include "playback/decode/CVDECH264.h"
+#include "playback/pluginhost/CAVFileMgr.h"
 
 namespace tarnctl {
 

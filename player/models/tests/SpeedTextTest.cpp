@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "playback/RateTable.h"
+#include "playback/group/RateTable.h"
 #include "player/models/SpeedText.h"
 
 namespace tv {

@@ -1,0 +1,168 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+#include "avplay.h"
+#include "common/CMutexLock.h"
+#include "playback/group/CPlayer.h"
+#include "playback/group/ChannelHost.h"
+
+namespace tv {
+
+class CAVFileMgr;
+class PlayClock;
+class WindowMessagePoster;
+
+// A playback group: the recording files of up to ten channels of one period, played in step
+// against one clock that a clock thread advances by the play rate.
+class CMulPlay : public ChannelHost {
+  public:
+    static constexpr int kSlots = 10;
+
+    CMulPlay();
+    ~CMulPlay() override;
+    CMulPlay(const CMulPlay&) = delete;
+    CMulPlay& operator=(const CMulPlay&) = delete;
+
+    // Opens count files into the free slots named by channels; on a failure every channel of
+    // the group is closed and the plug-in's code returned.
+    int Open(const CAVFileMgr& manager, const char* plugin, FileRecord* files,
+             const int32_t* channels, const HWND* windows, int count, PasswordEntry* passwords,
+             int passwordCount, int checkPassword);
+    // Stops and closes every channel.
+    void Close();
+
+    // Runs use(player) under the state lock, so that the end check cannot free the player
+    // meanwhile; 1 for an empty slot or a number outside 0-9.
+    template <class Use>
+    int WithPlayer(int channel, Use&& use) {
+        std::lock_guard lock(stateLock_);
+        CPlayer* player = Player(channel);
+        return player != nullptr ? use(*player) : 1;
+    }
+    // Runs use(player) for every open channel under the state lock.
+    template <class Use>
+    void ForEachPlayer(Use&& use) {
+        std::lock_guard lock(stateLock_);
+        EachOpenPlayer(use);
+    }
+    // True on a thread that is running one of this group's callbacks: such a call must not
+    // stop or reconfigure the group.
+    bool InOwnCallback() const;
+    // The channel's file information, all zero for an empty slot.
+    RecordFileInfo FileInfo(int channel) const;
+    int OpenCount() const;
+    uint64_t BeginTime() const { return begin_; }
+    uint32_t LengthMs() const { return lengthMs_; }
+    uint64_t EndTime() const { return begin_ + uint64_t{lengthMs_} * 1000; }
+
+    // Play control.
+    void Play();
+    void Stop();
+    void Pause(int pause);
+    int IsPaused() const { return paused_; }
+    void SetPlayRate(int rate);
+    int PlayRate() const { return rate_; }
+    void SetMinPlayRate(int rate);
+    void SetFrameMode(int mode) { frameMode_ = mode; }
+    void SetPlayMode(int channel, int mode);
+    // 1 in every case, as the interface says.
+    int PlayOneFrame(int channel, int direction);
+    void PlayFirstFrame();
+    int GetPlayTime(int channel, int32_t* milliseconds) const;
+    // 1 for an empty slot.
+    int SetPlayTime(int channel, int seconds);
+    void ReadInfoFrames();
+
+    // Sound.
+    void PlaySound(int channel);
+    void StopSound();
+    void SetVolume(int volume);
+
+    // Callbacks and the picture-size notification.
+    void SetEndCallback(void* user, AVPLAY_EndCallback callback);
+    void SetInfoFrameCallback(void* user, AVPLAY_InfoFrameCallback callback);
+    void SetMsgInitDraw(HWND window, uint32_t message);
+
+    // ChannelHost
+    uint64_t Clock() const override { return clock_.load(std::memory_order_relaxed); }
+    int FrameMode() const override { return frameMode_; }
+    uint64_t ClockSpeed() const override;
+    bool KeyFramesOnly(int channel) const override;
+    void DeliverInfoFrame(int channel, const uint8_t* data, int length, uint64_t time) override;
+    void PictureSizeChanged(int channel) override;
+
+  private:
+    // Runs use(player) for every open channel; the caller holds the state lock.
+    template <class Use>
+    void EachOpenPlayer(Use&& use) {
+        for (const auto& player : players_) {
+            if (player) {
+                use(*player);
+            }
+        }
+    }
+    friend class PlayClock;
+
+    // One tick of the clock thread: ends finished channels and counts the time played.
+    void Tick();
+    // Starts the clock once every channel whose period has begun shows its first picture.
+    void StartWhenReady();
+    // Counts the wall time played since the last count into the clock; the caller holds the
+    // state lock.
+    void CountPlayed();
+    // Moves the clock by elapsedMs of wall time at the current rate and direction; the caller
+    // holds the state lock.
+    void AdvanceClock(uint32_t elapsedMs);
+    // Closes and removes the channels whose files have ended; calls the end callback.
+    void EndCheck();
+    void RemoveChannel(int channel);
+    void CloseChannels();
+    // The player in slot channel; the caller holds the state lock.
+    CPlayer* Player(int channel) const;
+    // Moves the clock and the information-frame delivery time together (seeks and steps).
+    void SetClockAndDelivery(uint64_t time);
+
+    mutable CMutexLock stateLock_;
+    std::array<std::unique_ptr<CPlayer>, kSlots> players_;
+    std::array<RecordFileInfo, kSlots> infos_{};
+    int openCount_ = 0;
+    uint64_t begin_ = 0;
+    uint32_t lengthMs_ = 0;
+
+    std::atomic<int> paused_{0};
+    std::atomic<uint64_t> clock_{0};
+    // Wall time (TickCountMs) up to which play has been counted into the clock; empty while
+    // stopped or paused. Pausing counts up to the pause itself, so a clock thread that is late
+    // to see a pause cannot count the time spent paused.
+    std::optional<uint32_t> countedToMs_;
+    // Play was asked for and the clock waits for the first pictures (since this tick).
+    std::optional<uint32_t> waitingSinceMs_;
+    std::atomic<int> rate_{0};
+    std::atomic<int> minRate_{0};
+    std::atomic<int> frameMode_{0};
+    std::atomic<int> playMode_{0};
+    std::atomic<int> playModeChannel_{0};
+
+    CMutexLock callbackLock_;
+    uint64_t lastInfoTime_ = 0;
+    // Delivery (re)starts at a time, a frame at that very time included.
+    bool infoFromStart_ = false;
+    bool infoStarted_ = false;
+    void* infoUser_ = nullptr;
+    AVPLAY_InfoFrameCallback infoCallback_ = nullptr;
+    void* endUser_ = nullptr;
+    AVPLAY_EndCallback endCallback_ = nullptr;
+
+    std::atomic<HWND> window_{0};
+    std::atomic<uint32_t> message_{0};
+    std::unique_ptr<WindowMessagePoster> notifier_;
+    std::unique_ptr<PlayClock> clockThread_;
+};
+
+}  // namespace tv

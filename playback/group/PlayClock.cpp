@@ -1,0 +1,27 @@
+#include "playback/group/PlayClock.h"
+
+#include <limits>
+
+#include "playback/group/CMulPlay.h"
+
+namespace tv {
+
+PlayClock::~PlayClock() {
+    Stop(std::numeric_limits<uint32_t>::max());
+}
+
+uint32_t PlayClock::ThreadBody() {
+    while (!WaitStop(kTickMs)) {
+        // Waiting outside the state lock keeps the application's calls responsive.
+        if (group_.IsPaused() != 0) {
+            if (WaitStop(kPausedExtraMs)) {
+                break;
+            }
+            continue;
+        }
+        group_.Tick();
+    }
+    return 0;
+}
+
+}  // namespace tv
