@@ -24,7 +24,7 @@ constexpr double kTarget = 0.9;
 class FreeRunningHost : public tv::ChannelHost {
   public:
     uint64_t Clock() const override { return UINT64_MAX / 2; }
-    int FrameMode() const override { return 0; }
+    tv::FrameMode GetFrameMode() const override { return tv::FrameMode::kForward; }
     bool KeyFramesOnly(int) const override { return false; }
     void DeliverInfoFrame(int, const uint8_t*, int, uint64_t) override {}
     void PictureSizeChanged(int) override {}

@@ -228,7 +228,7 @@ int32_t AVPLAY_SetFrameMode(AVPLAY_GROUP group, int32_t mode) {
     if (group == nullptr) {
         return 1;
     }
-    group->SetFrameMode(mode);
+    group->SetFrameMode(tv::FrameModeFromCode(mode));
     return 0;
 }
 
@@ -243,7 +243,7 @@ int32_t AVPLAY_SetPlayMode(AVPLAY_GROUP group, int32_t channel, int32_t mode) {
 int32_t AVPLAY_PlayOneFrame(AVPLAY_GROUP group, int32_t channel, int32_t direction) {
     CMulPlay* play = Control(group);
     if (play != nullptr) {
-        play->PlayOneFrame(channel, direction);
+        play->PlayOneFrame(channel, tv::StepDirectionFromCode(direction));
     }
     return 1;
 }

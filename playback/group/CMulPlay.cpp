@@ -45,9 +45,9 @@ constexpr uint32_t kFirstPictureWaitMs = 1000;
 
 }  // namespace
 
-CMulPlay::CMulPlay()
+CMulPlay::CMulPlay(std::unique_ptr<TickSource> ticks)
     : notifier_(std::make_unique<WindowMessagePoster>()),
-      clockThread_(std::make_unique<PlayClock>(*this)) {}
+      ticks_(ticks ? std::move(ticks) : std::make_unique<PlayClock>()) {}
 
 CMulPlay::~CMulPlay() {
     Close();
@@ -176,8 +176,13 @@ int CMulPlay::OpenCount() const {
 }
 
 void CMulPlay::Play() {
-    paused_ = 0;
-    rate_ = 0;
+    {
+        std::lock_guard lock(stateLock_);
+        // What was played so far counts at the old rate.
+        CountPlayed();
+        paused_ = 0;
+        rate_ = 0;
+    }
     {
         std::lock_guard callbackLock(callbackLock_);
         if (!infoStarted_) {
@@ -190,7 +195,7 @@ void CMulPlay::Play() {
     {
         std::lock_guard lock(stateLock_);
         EachOpenPlayer([&](CPlayer& player) {
-            if (frameMode_ == 1) {
+            if (frameMode_ == FrameMode::kBackward) {
                 const uint64_t length = player.Info().lengthMs;
                 const uint64_t back = length > kBackwardStartMs ? length - kBackwardStartMs : 0;
                 player.Seek(player.FirstFrameTime() + back * 1000);
@@ -199,18 +204,16 @@ void CMulPlay::Play() {
         });
         if (!countedToMs_) {
             // The clock waits for the first pictures, so that the channels start in step.
-            waitingSinceMs_ = TickCountMs();
+            waitingSinceMs_ = ticks_->NowMs();
         }
     }
-    if (!clockThread_->IsStarted()) {
-        clockThread_->Start();
-    }
+    ticks_->Start(*this);
 }
 
 void CMulPlay::Stop() {
     ForEachPlayer([](CPlayer& player) { player.Stop(); });
     // Not under the state lock: the clock thread takes it on every tick.
-    clockThread_->Stop(UINT32_MAX);
+    ticks_->Stop();
     std::lock_guard lock(stateLock_);
     countedToMs_.reset();
     waitingSinceMs_.reset();
@@ -222,8 +225,8 @@ void CMulPlay::Pause(int pause) {
         CountPlayed();
         countedToMs_.reset();
         waitingSinceMs_.reset();
-    } else if (!countedToMs_ && clockThread_->IsStarted()) {
-        countedToMs_ = TickCountMs();
+    } else if (!countedToMs_ && ticks_->IsStarted()) {
+        countedToMs_ = ticks_->NowMs();
     }
     paused_ = pause;
     EachOpenPlayer([&](CPlayer& player) { player.PauseSound(pause); });
@@ -245,6 +248,13 @@ void CMulPlay::SetPlayRate(int rate) {
     EachOpenPlayer([&](CPlayer& player) { player.RateChanged(rate == 0); });
 }
 
+void CMulPlay::SetFrameMode(FrameMode mode) {
+    std::lock_guard lock(stateLock_);
+    // What was played so far counts in the old direction.
+    CountPlayed();
+    frameMode_ = mode;
+}
+
 void CMulPlay::SetMinPlayRate(int rate) {
     if (rate >= kMinRateLimit && rate <= kMaxKeyFrameRate) {
         minRate_ = rate;
@@ -259,11 +269,13 @@ void CMulPlay::SetPlayMode(int channel, int mode) {
 uint64_t CMulPlay::ClockSpeed() const {
     // Backward and key-frame modes run at normal speed whatever the rate.
     constexpr uint32_t kSecondMs = 1000;
-    return frameMode_ == 0 ? RateTable::AdvanceMicros(rate_, kSecondMs) / kSecondMs : 1000;
+    return frameMode_ == FrameMode::kForward
+               ? RateTable::AdvanceMicros(rate_, kSecondMs) / kSecondMs
+               : 1000;
 }
 
 bool CMulPlay::KeyFramesOnly(int channel) const {
-    if (frameMode_ != 0) {
+    if (frameMode_ != FrameMode::kForward) {
         return true;
     }
     if (playMode_ == 1 && channel != playModeChannel_) {
@@ -273,28 +285,27 @@ bool CMulPlay::KeyFramesOnly(int channel) const {
     return minRate_ < rate && rate <= kMaxKeyFrameRate;
 }
 
-int CMulPlay::PlayOneFrame(int channel, int direction) {
+void CMulPlay::PlayOneFrame(int channel, StepDirection direction) {
     paused_ = 1;
     std::lock_guard lock(stateLock_);
     countedToMs_.reset();
     waitingSinceMs_.reset();
     CPlayer* player = Player(channel);
     if (player == nullptr) {
-        return 1;
+        return;
     }
-    if (direction == 2) {
+    if (direction == StepDirection::kForward) {
         if (const std::optional<uint64_t> next = player->StepTarget()) {
             // The clock stops short of the picture; the decoding thread shows it as the step's.
             SetClockAndDelivery(*next - std::min(*next, kStepLeadMicros));
             player->StepForward();
         }
-    } else if (direction == 1) {
+    } else if (direction == StepDirection::kBackward) {
         if (const std::optional<uint64_t> key = player->PreviousKeyFrameBefore(Clock())) {
             player->Seek(*key);
             SetClockAndDelivery(*key);
         }
     }
-    return 1;
 }
 
 void CMulPlay::SetClockAndDelivery(uint64_t time) {
@@ -421,7 +432,7 @@ void CMulPlay::StartWhenReady() {
     if (!waitingSinceMs_) {
         return;
     }
-    const uint32_t now = TickCountMs();
+    const uint32_t now = ticks_->NowMs();
     const uint64_t clock = clock_;
     bool ready = true;
     EachOpenPlayer([&](CPlayer& player) {
@@ -438,26 +449,26 @@ void CMulPlay::CountPlayed() {
     if (!countedToMs_ || paused_ != 0) {
         return;
     }
-    const uint32_t now = TickCountMs();
+    const uint32_t now = ticks_->NowMs();
     AdvanceClock(now - *countedToMs_);
     countedToMs_ = now;
 }
 
 void CMulPlay::AdvanceClock(uint32_t elapsedMs) {
-    switch (frameMode_) {
-        case 0:
+    switch (frameMode_.load()) {
+        case FrameMode::kForward:
             clock_ += RateTable::AdvanceMicros(rate_, elapsedMs);
             break;
-        case 1: {
+        case FrameMode::kBackward: {
             const uint64_t back = uint64_t{elapsedMs} * 1000;
             const uint64_t now = clock_;
             clock_ = now - std::min(now, back);
             break;
         }
-        case 2:
+        case FrameMode::kKeyFramesForward:
             clock_ += uint64_t{elapsedMs} * 1000;
             break;
-        default:
+        case FrameMode::kStopped:
             break;
     }
 }

@@ -11,11 +11,12 @@
 #include "common/CMutexLock.h"
 #include "playback/group/CPlayer.h"
 #include "playback/group/ChannelHost.h"
+#include "playback/group/FrameMode.h"
+#include "playback/group/TickSource.h"
 
 namespace tv {
 
 class CAVFileMgr;
-class PlayClock;
 class WindowMessagePoster;
 
 // A playback group: the recording files of up to ten channels of one period, played in step
@@ -24,7 +25,8 @@ class CMulPlay : public ChannelHost {
   public:
     static constexpr int kSlots = 10;
 
-    CMulPlay();
+    // ticks drives the clock; without one the group runs its own clock thread.
+    explicit CMulPlay(std::unique_ptr<TickSource> ticks = nullptr);
     ~CMulPlay() override;
     CMulPlay(const CMulPlay&) = delete;
     CMulPlay& operator=(const CMulPlay&) = delete;
@@ -64,15 +66,18 @@ class CMulPlay : public ChannelHost {
     // Play control.
     void Play();
     void Stop();
+    // One tick of the clock: ends finished channels and counts the time played. Called by the
+    // tick source only.
+    void Tick();
     void Pause(int pause);
     int IsPaused() const { return paused_; }
     void SetPlayRate(int rate);
     int PlayRate() const { return rate_; }
     void SetMinPlayRate(int rate);
-    void SetFrameMode(int mode) { frameMode_ = mode; }
+    void SetFrameMode(FrameMode mode);
     void SetPlayMode(int channel, int mode);
-    // 1 in every case, as the interface says.
-    int PlayOneFrame(int channel, int direction);
+    // Pauses and shows the next picture of channel, or the previous key frame.
+    void PlayOneFrame(int channel, StepDirection direction);
     void PlayFirstFrame();
     int GetPlayTime(int channel, int32_t* milliseconds) const;
     // 1 for an empty slot.
@@ -91,7 +96,7 @@ class CMulPlay : public ChannelHost {
 
     // ChannelHost
     uint64_t Clock() const override { return clock_.load(std::memory_order_relaxed); }
-    int FrameMode() const override { return frameMode_; }
+    FrameMode GetFrameMode() const override { return frameMode_; }
     uint64_t ClockSpeed() const override;
     bool KeyFramesOnly(int channel) const override;
     void DeliverInfoFrame(int channel, const uint8_t* data, int length, uint64_t time) override;
@@ -107,10 +112,6 @@ class CMulPlay : public ChannelHost {
             }
         }
     }
-    friend class PlayClock;
-
-    // One tick of the clock thread: ends finished channels and counts the time played.
-    void Tick();
     // Starts the clock once every channel whose period has begun shows its first picture.
     void StartWhenReady();
     // Counts the wall time played since the last count into the clock; the caller holds the
@@ -137,15 +138,15 @@ class CMulPlay : public ChannelHost {
 
     std::atomic<int> paused_{0};
     std::atomic<uint64_t> clock_{0};
-    // Wall time (TickCountMs) up to which play has been counted into the clock; empty while
-    // stopped or paused. Pausing counts up to the pause itself, so a clock thread that is late
-    // to see a pause cannot count the time spent paused.
+    // Wall time (the tick source's count) up to which play has been counted into the clock; empty
+    // while stopped or paused. Pausing counts up to the pause itself, so a clock thread that is
+    // late to see a pause cannot count the time spent paused.
     std::optional<uint32_t> countedToMs_;
     // Play was asked for and the clock waits for the first pictures (since this tick).
     std::optional<uint32_t> waitingSinceMs_;
     std::atomic<int> rate_{0};
     std::atomic<int> minRate_{0};
-    std::atomic<int> frameMode_{0};
+    std::atomic<FrameMode> frameMode_{FrameMode::kForward};
     std::atomic<int> playMode_{0};
     std::atomic<int> playModeChannel_{0};
 
@@ -162,7 +163,7 @@ class CMulPlay : public ChannelHost {
     std::atomic<HWND> window_{0};
     std::atomic<uint32_t> message_{0};
     std::unique_ptr<WindowMessagePoster> notifier_;
-    std::unique_ptr<PlayClock> clockThread_;
+    std::unique_ptr<TickSource> ticks_;
 };
 
 }  // namespace tv

@@ -297,7 +297,8 @@ bool CPlayer::Finished() const {
         info_.fps > 0 && info_.fps <= 1000 ? 1000000 / info_.fps : kDefaultFrameUs;
     const uint64_t last = lastTakenUs_;
     const uint64_t clock = host_->Clock();
-    return host_->FrameMode() == 1 ? clock + hold <= last : clock >= last + hold;
+    return host_->GetFrameMode() == FrameMode::kBackward ? clock + hold <= last
+                                                         : clock >= last + hold;
 }
 
 void CPlayer::ClearQueues() {
@@ -506,7 +507,7 @@ uint64_t CPlayer::PresentLeadUs() const {
 
 bool CPlayer::IsDue(uint64_t time) const {
     const uint64_t clock = host_->Clock();
-    if (host_->FrameMode() == 1) {
+    if (host_->GetFrameMode() == FrameMode::kBackward) {
         return time > clock;
     }
     return time <= clock + PresentLeadUs();
@@ -515,7 +516,7 @@ bool CPlayer::IsDue(uint64_t time) const {
 bool CPlayer::WithinLead(uint64_t time) const {
     const uint64_t clock = host_->Clock();
     const uint64_t lead = kDecodeLeadMs * host_->ClockSpeed();
-    if (host_->FrameMode() == 1) {
+    if (host_->GetFrameMode() == FrameMode::kBackward) {
         return time + lead >= clock;
     }
     return time <= clock + lead;
@@ -523,7 +524,8 @@ bool CPlayer::WithinLead(uint64_t time) const {
 
 uint32_t CPlayer::WaitBeforeDueMs() {
     uint64_t next = 0;
-    if (host_->FrameMode() == 1 || !video_ || !video_->NextPictureTime(&next)) {
+    if (host_->GetFrameMode() == FrameMode::kBackward || !video_ ||
+        !video_->NextPictureTime(&next)) {
         return kNotDueSleepMs;
     }
     const uint64_t clock = host_->Clock();
@@ -636,7 +638,7 @@ void CPlayer::ShowStep() {
 void CPlayer::DecodeLoopStep(DecodeThread& thread) {
     if (host_->KeyFramesOnly(channel_)) {
         if (videoQueue_.Count() == 0) {
-            if (host_->FrameMode() == 1) {
+            if (host_->GetFrameMode() == FrameMode::kBackward) {
                 ReadBackwardKeyFrame();
             } else {
                 ReadFrames(1, false, true);

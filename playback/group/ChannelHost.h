@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "playback/group/FrameMode.h"
+
 namespace tv {
 
 // What a channel player needs of the group it plays in: the shared clock, the decoding rules of
@@ -13,8 +15,8 @@ class ChannelHost {
 
     // The group clock, microseconds since 1970; safe to read from any thread.
     virtual uint64_t Clock() const = 0;
-    // 0 forward, 1 backward by key frames, 2 forward by key frames.
-    virtual int FrameMode() const = 0;
+    // How the clock runs now.
+    virtual FrameMode GetFrameMode() const = 0;
     // Microseconds the clock moves in one millisecond of wall time (1000 at normal speed).
     virtual uint64_t ClockSpeed() const { return 1000; }
     // True when channel decodes key frames only at the current rate and modes.

@@ -61,7 +61,7 @@ class TestHost : public ChannelHost {
     };
 
     uint64_t Clock() const override { return clock.load(); }
-    int FrameMode() const override { return frameMode.load(); }
+    FrameMode GetFrameMode() const override { return frameMode.load(); }
     bool KeyFramesOnly(int /*channel*/) const override { return keyFramesOnly.load(); }
     void DeliverInfoFrame(int channel, const uint8_t* data, int length, uint64_t time) override {
         std::lock_guard lock(mutex);
@@ -75,7 +75,7 @@ class TestHost : public ChannelHost {
     }
 
     std::atomic<uint64_t> clock{0};
-    std::atomic<int> frameMode{0};
+    std::atomic<tv::FrameMode> frameMode{FrameMode::kForward};
     std::atomic<bool> keyFramesOnly{false};
     std::atomic<int> sizeChanges{0};
     std::mutex mutex;
@@ -817,7 +817,7 @@ TEST_F(ChannelPlayerTest, BackwardKeyFramesOnlyShowsEarlierKeyFramesAsTheClockFa
     auto player = OpenPlayer(plan);
     ASSERT_TRUE(player);
     ASSERT_EQ(manifest_.infoChunks, 0u);
-    host_.frameMode = 1;
+    host_.frameMode = FrameMode::kBackward;
     host_.keyFramesOnly = true;
     player->ReadFrames(43, false, false);  // the reader stands at frame 43
     host_.clock = FrameTime(*player, 40);
