@@ -8,6 +8,7 @@
 
 #include "avplay.h"
 #include "playback/decode/CDraw.h"
+#include "playback/decode/CVDEC.h"
 #include "playback/exports/KinemaLibrary.h"
 #include "playback/group/CMulPlay.h"
 #include "playback/group/TextArguments.h"
@@ -372,8 +373,10 @@ int32_t AVPLAY_CaptureBMP(AVPLAY_GROUP group, int32_t channel, const char* path)
     }
     // A channel without a picture, or a file that could not be written whole, is a failure:
     // callers keep the capture as evidence and must not be told it exists when it does not.
-    return play->WithPlayer(channel,
-                            [&](CPlayer& player) { return player.CaptureBMP(path) ? 0 : 1; });
+    return play->WithPlayer(channel, [&](CPlayer& player) {
+        tv::CVDEC* video = player.Video();
+        return video != nullptr && video->CaptureBMP(path) ? 0 : 1;
+    });
 }
 
 int32_t AVPLAY_CaptureJPEG(AVPLAY_GROUP group, int32_t channel, const char* path) {
@@ -381,8 +384,10 @@ int32_t AVPLAY_CaptureJPEG(AVPLAY_GROUP group, int32_t channel, const char* path
     if (play == nullptr || path == nullptr) {
         return 1;
     }
-    return play->WithPlayer(channel,
-                            [&](CPlayer& player) { return player.CaptureJPEG(path) ? 0 : 1; });
+    return play->WithPlayer(channel, [&](CPlayer& player) {
+        tv::CVDEC* video = player.Video();
+        return video != nullptr && video->CaptureJPEG(path) ? 0 : 1;
+    });
 }
 
 int32_t AVPLAY_SetDecCallBack(void* /*a*/, void* /*b*/, void* /*c*/) {
@@ -412,5 +417,5 @@ int32_t AVPLAY_ReadFirstGPSInfo(AVPLAY_GROUP group, int32_t channel, int32_t max
         return 1;
     }
     return play->WithPlayer(
-        channel, [&](CPlayer& player) { return player.ReadFirstGPSInfo(maxReads, out); });
+        channel, [&](CPlayer& player) { return player.ReadFirstGPSInfo(maxReads, out) ? 0 : 1; });
 }

@@ -38,9 +38,4 @@ std::string KinemaLibrary::Folder() {
     return ModuleFolderOf(&anchor);
 }
 
-std::atomic<int>& KinemaLibrary::WaterMarkDisplay() {
-    static std::atomic<int> on{0};
-    return on;
-}
-
 }  // namespace tv

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <atomic>
 #include <memory>
 #include <string>
 
@@ -8,9 +7,8 @@ namespace tv {
 
 class CAVFileMgr;
 
-// The library-wide state of the playback library: the plug-in manager and the watermark
-// display switch. The manager is created lazily without a lock; Initialize must complete
-// before other threads use the library.
+// The library-wide state of the playback library: the plug-in manager. The manager is created
+// lazily without a lock; Initialize must complete before other threads use the library.
 class KinemaLibrary {
   public:
     // The manager, created empty on first use.
@@ -21,8 +19,6 @@ class KinemaLibrary {
     static void Release();
     // Folder of this library, with a trailing '/'.
     static std::string Folder();
-    // Non-zero: the watermark check result is shown over the pictures.
-    static std::atomic<int>& WaterMarkDisplay();
 
   private:
     static std::unique_ptr<CAVFileMgr>& Slot();

@@ -6,6 +6,7 @@
 #include "avplay.h"
 #include "common/DiagLog.h"
 #include "playback/exports/KinemaLibrary.h"
+#include "playback/group/WaterMarkText.h"
 #include "playback/pluginhost/CAVFileMgr.h"
 
 using tv::KinemaLibrary;
@@ -46,7 +47,7 @@ int32_t AVPLAY_SetDDrawParam(int32_t /*param*/) {
 }
 
 int32_t AVPLAY_SetVideoParam(int32_t watermarkOn) {
-    KinemaLibrary::WaterMarkDisplay() = watermarkOn != 0 ? 1 : 0;
+    tv::WaterMarkText::DisplaySwitch() = watermarkOn != 0 ? 1 : 0;
     return 0;
 }
 

@@ -13,9 +13,9 @@
 #include "playback/decode/CDraw.h"
 #include "playback/decode/CVDECH264.h"
 #include "playback/decode/VoiceFrameCutter.h"
-#include "playback/exports/KinemaLibrary.h"
 #include "playback/group/CWave.h"
 #include "playback/group/ChannelHost.h"
+#include "playback/group/WaterMarkText.h"
 #include "playback/pluginhost/CAVFile.h"
 #include "playback/pluginhost/CAVFileMgr.h"
 
@@ -53,12 +53,6 @@ constexpr int kSeekReadPairs = 20;
 constexpr int kSeekDecodeSteps = 3;
 constexpr int kFirstPictureReads = 5;
 constexpr int kFirstPictureSteps = 5;
-
-constexpr int kWaterMarkSlot = 5;
-constexpr int kWaterMarkX = 20;
-constexpr int kWaterMarkY = 10;
-constexpr COLORREF kWaterMarkRed = 0xff;
-constexpr COLORREF kWaterMarkWhite = 0xffffff;
 
 // Bytes 4..47 of an information frame: the GPS block.
 constexpr size_t kGpsBlockOffset = 4;
@@ -99,6 +93,7 @@ class CPlayer::DecodeThread final : public CThreadBase {
 CPlayer::CPlayer(ChannelHost* host, int channel)
     : host_(host),
       draw_(std::make_unique<CDraw>()),
+      waterMark_(std::make_unique<WaterMarkText>(*draw_)),
       wave_(std::make_unique<CWave>()),
       frameBuffer_(kFrameBufferSize),
       channel_(channel),
@@ -131,7 +126,7 @@ int CPlayer::Open(const CAVFileMgr& manager, const char* plugin, int position, F
     CAutoLock lock(&lock_);
     file_ = std::move(opened);
     info_ = info;
-    hasWaterMark_ = hasWaterMark;
+    waterMark_->SetFile(hasWaterMark ? file_.get() : nullptr);
     ended_ = false;
     reachedStart_ = false;
     decodedOne_ = false;
@@ -157,7 +152,7 @@ void CPlayer::Close() {
     video_.reset();
     file_.reset();
     info_ = RecordFileInfo{};
-    hasWaterMark_ = false;
+    waterMark_->SetFile(nullptr);
 }
 
 FrameDescriptor CPlayer::PlaybackRequest() const {
@@ -208,18 +203,23 @@ void CPlayer::PushAudio(const FrameHeader& header, const uint8_t* data) {
     }
 }
 
-void CPlayer::ReadFrames(int n, bool keyFrameFirst, bool keyFramesOnly) {
-    CAVFile* file = file_.get();
-    if (file == nullptr) {
-        ended_ = true;
-        return;
+bool CPlayer::ReadPair(ReadWay way, FrameDescriptor& first, FrameDescriptor& second) const {
+    if (file_ == nullptr) {
+        return false;
     }
+    const int32_t failed = way == ReadWay::kBackwardKeyFrame
+                               ? file_->PreviousKeyFrame(&first, &second)
+                               : file_->Read(&first, &second);
+    return failed == 0;
+}
+
+void CPlayer::ReadFrames(int n, bool keyFrameFirst, bool keyFramesOnly) {
     bool keySeen = false;
     int accepted = 0;
     while (accepted < n) {
         FrameDescriptor first{};
         FrameDescriptor second = PlaybackRequest();
-        if (file->Read(&first, &second) != 0) {
+        if (!ReadPair(ReadWay::kForward, first, second)) {
             ended_ = true;
             return;
         }
@@ -241,35 +241,14 @@ void CPlayer::ReadFrames(int n, bool keyFrameFirst, bool keyFramesOnly) {
     }
 }
 
-void CPlayer::ReadOnePair() {
-    if (file_ == nullptr) {
-        ended_ = true;
-        return;
-    }
-    FrameDescriptor first{};
-    FrameDescriptor second{};
-    if (file_->Read(&first, &second) != 0) {
-        ended_ = true;
-        return;
-    }
-    Route(first);
-    Route(second);
-    ended_ = false;
-    reachedStart_ = false;
-}
-
 void CPlayer::ReadBackwardKeyFrame() {
-    if (file_ == nullptr) {
-        ended_ = true;
-        return;
-    }
     FrameDescriptor first{};
     FrameDescriptor second{};
-    if (file_->PreviousKeyFrame(&first, &second) != 0) {
+    if (!ReadPair(ReadWay::kBackwardKeyFrame, first, second)) {
         // Once the first key frame has been read backwards there is nothing earlier; reading
         // forwards again would clear the flag and play the start over and over.
         if (!reachedStart_) {
-            ReadOnePair();
+            ReadFrames(1, false, false);
         }
         return;
     }
@@ -346,21 +325,18 @@ void CPlayer::FirstPicture() {
         ReadFrames(kFirstPictureReads, false, false);
     }
     for (int i = 0; i < kFirstPictureSteps; ++i) {
-        if (DecodeStep() != 0) {
+        if (DecodeStep()) {
             break;
         }
     }
 }
 
 void CPlayer::ReadAllInfoFrames() {
-    if (file_ == nullptr) {
-        return;
-    }
     for (;;) {
         FrameDescriptor first{};
         FrameDescriptor second{};
         second.type = AVFILE_REQUEST_INFO_ONLY;
-        if (file_->Read(&first, &second) != 0) {
+        if (!ReadPair(ReadWay::kForward, first, second)) {
             return;
         }
         if (IsInfoFrame(first) &&
@@ -371,15 +347,15 @@ void CPlayer::ReadAllInfoFrames() {
     }
 }
 
-int CPlayer::ReadFirstGPSInfo(int maxReads, void* out) {
-    if (file_ == nullptr || out == nullptr) {
-        return 1;
+bool CPlayer::ReadFirstGPSInfo(int maxReads, void* out) {
+    if (out == nullptr) {
+        return false;
     }
     for (int i = 0; i < maxReads; ++i) {
         FrameDescriptor first{};
         FrameDescriptor second{};
-        if (file_->Read(&first, &second) != 0) {
-            return 1;
+        if (!ReadPair(ReadWay::kForward, first, second)) {
+            return false;
         }
         const FrameDescriptor* info = IsInfoFrame(first)    ? &first
                                       : IsInfoFrame(second) ? &second
@@ -392,10 +368,10 @@ int CPlayer::ReadFirstGPSInfo(int maxReads, void* out) {
         std::memcpy(&valid, info->data + kGpsBlockOffset, sizeof(valid));
         if ((info->data[0] & INFOFRAME_HAS_GPS) != 0 && valid != 0) {
             std::memcpy(out, info->data + kGpsBlockOffset, kGpsBlockSize);
-            return 0;
+            return true;
         }
     }
-    return 1;
+    return false;
 }
 
 std::optional<uint64_t> CPlayer::PreviousKeyFrameBefore(uint64_t time) {
@@ -408,7 +384,7 @@ std::optional<uint64_t> CPlayer::PreviousKeyFrameBefore(uint64_t time) {
     for (;;) {
         FrameDescriptor first{};
         FrameDescriptor second{};
-        if (file_->PreviousKeyFrame(&first, &second) != 0) {
+        if (!ReadPair(ReadWay::kBackwardKeyFrame, first, second)) {
             return std::nullopt;
         }
         const uint64_t found = TimeOf(first);
@@ -441,24 +417,7 @@ std::optional<uint64_t> CPlayer::StepTarget() {
     return next;
 }
 
-void CPlayer::ShowWaterMark(const uint8_t* data, int length) {
-    if (KinemaLibrary::WaterMarkDisplay().load() == 0) {
-        draw_->SetOSDText(kWaterMarkSlot, "", kWaterMarkX, kWaterMarkY, 0, kWaterMarkRed);
-        return;
-    }
-    if (!hasWaterMark_ || file_ == nullptr) {
-        return;
-    }
-    if (file_->CheckWaterMark(data, length)) {
-        draw_->SetOSDText(kWaterMarkSlot, "WaterMark: Valid", kWaterMarkX, kWaterMarkY, 0,
-                          kWaterMarkWhite);
-    } else {
-        draw_->SetOSDText(kWaterMarkSlot, "WaterMark: UnValid", kWaterMarkX, kWaterMarkY, 0,
-                          kWaterMarkRed);
-    }
-}
-
-int CPlayer::DecodeStep() {
+bool CPlayer::DecodeStep() {
     CAutoLock lock(&lock_);
     // Whatever was taken ahead comes first.
     DeliverHeldInfo(0, true);
@@ -467,7 +426,7 @@ int CPlayer::DecodeStep() {
         const FrameQueue::PopResult popped =
             videoQueue_.Pop(&header, frameBuffer_.data(), frameBuffer_.size());
         if (popped == FrameQueue::PopResult::kEmpty) {
-            return 0;
+            return false;
         }
         if (popped == FrameQueue::PopResult::kTooLong) {
             // Never copied into the frame buffer: the frame is dropped.
@@ -476,7 +435,7 @@ int CPlayer::DecodeStep() {
                 TV_LOG(1, "channel %d: frame of %d bytes is longer than the frame buffer; dropped",
                        channel_, header.length);
             }
-            return 0;
+            return false;
         }
         if (header.type != AVFILE_FRAME_INFO) {
             break;
@@ -486,12 +445,10 @@ int CPlayer::DecodeStep() {
 
     lastTakenUs_ = header.time;
     tookPicture_ = true;
-    ShowWaterMark(frameBuffer_.data(), header.length);
-    int produced = 0;
-    if (video_) {
-        produced = video_->Decode(header.type, frameBuffer_.data(), header.length, header.time);
-    }
-    if (produced != 0) {
+    waterMark_->Show(frameBuffer_.data(), header.length);
+    const bool produced =
+        video_ && video_->Decode(header.type, frameBuffer_.data(), header.length, header.time) != 0;
+    if (produced) {
         decodedOne_ = true;
     }
     CountUnshown();
@@ -575,7 +532,7 @@ bool CPlayer::DecodeAheadOne() {
                 host_->DeliverInfoFrame(channel_, frameBuffer_.data(), header.length, header.time);
             }
         } else {
-            ShowWaterMark(frameBuffer_.data(), header.length);
+            waterMark_->Show(frameBuffer_.data(), header.length);
             video_->DecodeAhead(header.type, frameBuffer_.data(), header.length, header.time);
             DebugPrint("m_pVideoDec->DecoderFrame FrameType %d", header.type);
         }
@@ -767,14 +724,6 @@ void CPlayer::GetVideoSize(int* width, int* height) const {
         return;
     }
     video_->GetPictureSize(width, height);
-}
-
-bool CPlayer::CaptureBMP(const std::string& path) const {
-    return video_ && video_->CaptureBMP(path);
-}
-
-bool CPlayer::CaptureJPEG(const std::string& path) const {
-    return video_ && video_->CaptureJPEG(path);
 }
 
 }  // namespace tv

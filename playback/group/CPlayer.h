@@ -20,6 +20,7 @@ class CAVFileMgr;
 class CDraw;
 class CVDEC;
 class CWave;
+class WaterMarkText;
 class ChannelHost;
 
 // One channel of a playback group: its recording file, the video and audio queues filled from
@@ -55,7 +56,6 @@ class CPlayer {
 
     // Reading into the queues.
     void ReadFrames(int n, bool keyFrameFirst, bool keyFramesOnly);
-    void ReadOnePair();
     void ReadBackwardKeyFrame();
     bool Ended() const { return ended_; }
     // The reading has ended and the last picture taken from the queue has been on the screen
@@ -70,8 +70,8 @@ class CPlayer {
     void FirstPicture();
     // Reads the file to its end, delivering every information frame through the host.
     void ReadAllInfoFrames();
-    // 0 and the first valid 44-byte GPS block at out, 1 when none within maxReads pairs.
-    int ReadFirstGPSInfo(int maxReads, void* out);
+    // The first valid 44-byte GPS block within maxReads pairs, copied to out; false when none.
+    bool ReadFirstGPSInfo(int maxReads, void* out);
     // Steps back through the key frames (nothing queued) to the first one earlier than time.
     std::optional<uint64_t> PreviousKeyFrameBefore(uint64_t time);
     // Time of the oldest picture decoded and waiting, else of the oldest queued video or
@@ -85,9 +85,9 @@ class CPlayer {
     FrameQueue& VideoQueue() { return videoQueue_; }
     FrameQueue& AudioQueue() { return audioQueue_; }
 
-    // One decoding step: pop, deliver information frames, watermark text, decode. 1 when a
+    // One decoding step: pop, deliver information frames, watermark text, decode. True when a
     // picture was produced.
-    int DecodeStep();
+    bool DecodeStep();
 
     // The decoding thread: Start clears the queues and the decoded-one flag and starts the
     // sound when it is on; Stop waits for the thread, frees the display and turns sound off.
@@ -109,12 +109,14 @@ class CPlayer {
     // Pictures. The decoder is null while the player is closed.
     CVDEC* Video() const { return video_.get(); }
     void GetVideoSize(int* width, int* height) const;
-    bool CaptureBMP(const std::string& path) const;
-    bool CaptureJPEG(const std::string& path) const;
 
   private:
     class DecodeThread;
+    enum class ReadWay { kForward, kBackwardKeyFrame };
 
+    // The one read of the file: the next pair, or the pair of the previous key frame; second
+    // carries the request in. False at the end (or the start) of the file, or without a file.
+    bool ReadPair(ReadWay way, FrameDescriptor& first, FrameDescriptor& second) const;
     // Routes a read descriptor into the queues.
     void Route(const FrameDescriptor& frame);
     void PushAudio(const FrameHeader& header, const uint8_t* data);
@@ -138,12 +140,12 @@ class CPlayer {
     // How long to wait for the next picture to become due.
     uint32_t WaitBeforeDueMs();
     void CountUnshown();
-    void ShowWaterMark(const uint8_t* data, int length);
     FrameDescriptor PlaybackRequest() const;
 
     ChannelHost* host_;
     CMutexLock lock_;
     std::unique_ptr<CDraw> draw_;
+    std::unique_ptr<WaterMarkText> waterMark_;
     std::unique_ptr<CWave> wave_;
     std::unique_ptr<CAVFile> file_;
     std::unique_ptr<CVDEC> video_;
@@ -168,7 +170,6 @@ class CPlayer {
     std::atomic<bool> decodedOne_{false};
     std::atomic<bool> tookPicture_{false};
     std::atomic<bool> stepPending_{false};
-    bool hasWaterMark_ = false;
     bool oversizeLogged_ = false;
     // The last backward key-frame read returned the file's first key frame.
     bool reachedStart_ = false;

@@ -32,9 +32,9 @@ extern "C" {
 #include "mkcard/TestPattern.h"
 #include "playback/decode/CDraw.h"
 #include "playback/decode/CVDEC.h"
-#include "playback/exports/KinemaLibrary.h"
 #include "playback/group/CPlayer.h"
 #include "playback/group/ChannelHost.h"
+#include "playback/group/WaterMarkText.h"
 #include "playback/pluginhost/CAVFileMgr.h"
 
 // Last: Xlib defines None, a name the recording plans use.
@@ -148,7 +148,7 @@ class ChannelPlayerTest : public ::testing::Test {
 
     void SetUp() override {
         ASSERT_EQ(manager_->Count(), 1u) << "plug-in not found below " << TARNVIEW_DIST_DIR;
-        KinemaLibrary::WaterMarkDisplay() = 0;
+        WaterMarkText::DisplaySwitch() = 0;
     }
 
     mkcard::RecordingPlan Plan(int seconds) {
@@ -226,11 +226,12 @@ TEST_F(ChannelPlayerTest, OpenFailsWithThePluginsCodeAndReportsTheDefaultSize) {
     player.GetVideoSize(&width, &height);
     EXPECT_EQ(width, 352);
     EXPECT_EQ(height, 288);
-    EXPECT_FALSE(player.CaptureBMP((folder_ / "none.bmp").string()));
+    // Nothing to capture from: no decoder.
+    EXPECT_EQ(player.Video(), nullptr);
     // Reading a closed player ends it instead of crashing.
     player.ReadFrames(1, false, false);
     EXPECT_TRUE(player.Ended());
-    EXPECT_EQ(player.ReadFirstGPSInfo(10, nullptr), 1);
+    EXPECT_FALSE(player.ReadFirstGPSInfo(10, nullptr));
 }
 
 TEST_F(ChannelPlayerTest, KeyFrameFirstSkipsLeadingPFramesAndThenTakesEverything) {
@@ -239,7 +240,7 @@ TEST_F(ChannelPlayerTest, KeyFrameFirstSkipsLeadingPFramesAndThenTakesEverything
     auto player = OpenPlayer(plan);
     ASSERT_TRUE(player);
     // Leave the file at frame 1, a P-frame: the reading starts with P-frames 1-9.
-    player->ReadOnePair();
+    player->ReadFrames(1, false, false);
     player->ClearQueues();
 
     player->ReadFrames(4, true, false);
@@ -346,9 +347,9 @@ TEST_F(ChannelPlayerTest, FirstGpsBlockNeedsReadsAndAGpsRecording) {
     auto player = OpenPlayer(plan);
     ASSERT_TRUE(player);
     _tagAVFILEGPSInfo_S gps{};
-    EXPECT_EQ(player->ReadFirstGPSInfo(0, &gps), 1);
+    EXPECT_FALSE(player->ReadFirstGPSInfo(0, &gps));
     EXPECT_EQ(gps.valid, 0);
-    EXPECT_EQ(player->ReadFirstGPSInfo(500, &gps), 0);
+    EXPECT_TRUE(player->ReadFirstGPSInfo(500, &gps));
     EXPECT_NE(gps.valid, 0);
     // Copied out: the packed record's doubles are not aligned for a reference.
     const double latitude = gps.latitude;
@@ -361,7 +362,7 @@ TEST_F(ChannelPlayerTest, FirstGpsBlockNeedsReadsAndAGpsRecording) {
     quiet.path = folder_ / mkcard::RecordingName::FormA(1, quiet.startTime, 0, 25);
     auto silent = OpenPlayer(quiet);
     ASSERT_TRUE(silent);
-    EXPECT_EQ(silent->ReadFirstGPSInfo(500, &gps), 1);
+    EXPECT_FALSE(silent->ReadFirstGPSInfo(500, &gps));
 }
 
 TEST_F(ChannelPlayerTest, AllInformationFramesGoToTheHostAndNothingIsQueued) {
@@ -406,7 +407,7 @@ TEST_F(ChannelPlayerTest, FullAudioQueueIsTrimmedToFiftyFramesAndTakesTheChunk) 
     ASSERT_TRUE(player->AudioQueue().Setup(60, CPlayer::kAudioQueueBytes));
     std::vector<uint32_t> counts;
     while (!player->Ended() && counts.size() < 2000) {
-        player->ReadOnePair();
+        player->ReadFrames(1, false, false);
         counts.push_back(player->AudioQueue().Count());
     }
     EXPECT_EQ(*std::max_element(counts.begin(), counts.end()), 60u);
@@ -500,7 +501,7 @@ TEST_F(ChannelPlayerTest, FirstPictureThenBmpMatchesFfmpegsOwnDecode) {
     EXPECT_EQ(host_.sizeChanges.load(), 1);
 
     const std::filesystem::path bmp = folder_ / "first.bmp";
-    ASSERT_TRUE(player->CaptureBMP(bmp.string()));
+    ASSERT_TRUE(player->Video()->CaptureBMP(bmp.string()));
     const std::vector<uint8_t> file = ReadAll(bmp);
     ASSERT_EQ(file.size(), 304182u);
     EXPECT_EQ(file[0], 'B');
@@ -559,7 +560,7 @@ TEST_F(ChannelPlayerTest, FirstPictureThenBmpMatchesFfmpegsOwnDecode) {
 
     // JPEG of the same picture.
     const std::filesystem::path jpg = folder_ / "first.jpg";
-    ASSERT_TRUE(player->CaptureJPEG(jpg.string()));
+    ASSERT_TRUE(player->Video()->CaptureJPEG(jpg.string()));
     const std::unique_ptr<FILE, FileCloser> in(std::fopen(jpg.c_str(), "rb"));
     ASSERT_NE(in, nullptr);
     jpeg_decompress_struct info{};
@@ -607,10 +608,10 @@ TEST_F(ChannelPlayerTest, FrameLongerThanTheFrameBufferIsDroppedWithoutCopying) 
     header.length = static_cast<int32_t>(CPlayer::kFrameBufferSize);
     ASSERT_TRUE(queue.Push(header, bytes.data()));  // exactly the buffer
 
-    EXPECT_EQ(player->DecodeStep(), 0);
+    EXPECT_FALSE(player->DecodeStep());
     EXPECT_EQ(queue.Count(), 1u);
     EXPECT_TRUE(host_.Deliveries().empty());
-    EXPECT_EQ(player->DecodeStep(), 0);
+    EXPECT_FALSE(player->DecodeStep());
     const std::vector<TestHost::Delivered> delivered = host_.Deliveries();
     ASSERT_EQ(delivered.size(), 1u);
     EXPECT_EQ(delivered[0].time, 2000u);
@@ -856,14 +857,14 @@ TEST_F(ChannelPlayerTest, WaterMarkSlotIsEmptiedWhenTheSwitchIsOffAndKeptForAFil
     player->Draw().SetOSDText(5, "MMMMMMMM", 20, 10, 0, 0xff00ff);
 
     // Switch on, recording without a watermark: the slot keeps its text.
-    KinemaLibrary::WaterMarkDisplay() = 1;
+    WaterMarkText::DisplaySwitch() = 1;
     player->FirstPicture();
     ASSERT_EQ(KeptFrameNumber(*player), 0u);
     EXPECT_GT(TextPixels(window), 50);
 
     // Switch off: the next decoded frame empties the slot.
-    KinemaLibrary::WaterMarkDisplay() = 0;
-    ASSERT_EQ(player->DecodeStep(), 1);
+    WaterMarkText::DisplaySwitch() = 0;
+    ASSERT_TRUE(player->DecodeStep());
     EXPECT_EQ(TextPixels(window), 0);
 }
 
@@ -908,15 +909,15 @@ TEST_F(ChannelPlayerTest, WaterMarkedFrameShowsValidInWhiteAndAnUnmarkedOneUnVal
     ASSERT_TRUE(player);
 
     // Frames 0 and 1 without the text, then with it.
-    KinemaLibrary::WaterMarkDisplay() = 0;
+    WaterMarkText::DisplaySwitch() = 0;
     player->FirstPicture();
     ASSERT_EQ(KeptFrameNumber(*player), 0u);
     const std::vector<uint32_t> plain0 = window.Grab();
-    ASSERT_EQ(player->DecodeStep(), 1);
+    ASSERT_TRUE(player->DecodeStep());
     ASSERT_EQ(KeptFrameNumber(*player), 1u);
     const std::vector<uint32_t> plain1 = window.Grab();
 
-    KinemaLibrary::WaterMarkDisplay() = 1;
+    WaterMarkText::DisplaySwitch() = 1;
     player->ClearQueues();
     player->FirstPicture();
     ASSERT_EQ(KeptFrameNumber(*player), 0u);
@@ -924,12 +925,12 @@ TEST_F(ChannelPlayerTest, WaterMarkedFrameShowsValidInWhiteAndAnUnmarkedOneUnVal
     EXPECT_GT(valid.white, 50) << "\"WaterMark: Valid\" in white, " << valid.red << " red";
     EXPECT_LT(valid.red, valid.white / 4) << valid.red << " red of " << valid.white;
 
-    ASSERT_EQ(player->DecodeStep(), 1);
+    ASSERT_TRUE(player->DecodeStep());
     ASSERT_EQ(KeptFrameNumber(*player), 1u);
     const TextColours unValid = ChangedPixels(plain1, window.Grab());
     EXPECT_GT(unValid.red, 50) << "\"WaterMark: UnValid\" in red";
     EXPECT_LT(unValid.white, unValid.red / 4) << unValid.white << " white of " << unValid.red;
-    KinemaLibrary::WaterMarkDisplay() = 0;
+    WaterMarkText::DisplaySwitch() = 0;
 }
 
 }  // namespace
