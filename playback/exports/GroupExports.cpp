@@ -5,6 +5,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 #include "avplay.h"
 #include "playback/decode/CDraw.h"
@@ -202,11 +203,11 @@ int32_t AVPLAY_Stop(AVPLAY_GROUP group) {
 }
 
 int32_t AVPLAY_Pause(AVPLAY_GROUP group, int32_t pause) {
-    return Controlled(group, [&](CMulPlay& play) { play.Pause(pause); });
+    return Controlled(group, [&](CMulPlay& play) { play.Pause(pause != 0); });
 }
 
 int32_t AVPLAY_IsPause(AVPLAY_GROUP group) {
-    return group != nullptr ? group->IsPaused() : 0;
+    return group != nullptr && group->IsPaused() ? 1 : 0;
 }
 
 int32_t AVPLAY_PlayOneByOne(AVPLAY_GROUP group) {
@@ -237,7 +238,7 @@ int32_t AVPLAY_SetPlayMode(AVPLAY_GROUP group, int32_t channel, int32_t mode) {
     if (group == nullptr) {
         return 1;
     }
-    group->SetPlayMode(channel, mode);
+    group->SetPlayMode(channel, mode == 1);
     return 0;
 }
 
@@ -255,7 +256,15 @@ int32_t AVPLAY_PlayFirstFrame(AVPLAY_GROUP group) {
 
 int32_t AVPLAY_GetPlayTime(AVPLAY_GROUP group, int32_t channel, int32_t* milliseconds) {
     CMulPlay* play = Control(group);
-    return play != nullptr ? play->GetPlayTime(channel, milliseconds) : 1;
+    if (play == nullptr || milliseconds == nullptr) {
+        return 1;
+    }
+    const std::optional<int32_t> played = play->GetPlayTime(channel);
+    if (!played) {
+        return 1;
+    }
+    *milliseconds = *played;
+    return 0;
 }
 
 int32_t AVPLAY_GetPlayFullTime(AVPLAY_GROUP group, uint64_t* microseconds) {
@@ -268,7 +277,7 @@ int32_t AVPLAY_GetPlayFullTime(AVPLAY_GROUP group, uint64_t* microseconds) {
 
 int32_t AVPLAY_SetPlayTime(AVPLAY_GROUP group, int32_t channel, int32_t seconds) {
     CMulPlay* play = Control(group);
-    return play != nullptr ? play->SetPlayTime(channel, seconds) : 1;
+    return play != nullptr && play->SetPlayTime(channel, seconds) ? 0 : 1;
 }
 
 int32_t AVPLAY_SetPlayRect(AVPLAY_GROUP group, int32_t channel, const RECT* rect) {

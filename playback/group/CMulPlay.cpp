@@ -180,7 +180,7 @@ void CMulPlay::Play() {
         std::lock_guard lock(stateLock_);
         // What was played so far counts at the old rate.
         CountPlayed();
-        paused_ = 0;
+        paused_ = false;
         rate_ = 0;
     }
     {
@@ -219,9 +219,9 @@ void CMulPlay::Stop() {
     waitingSinceMs_.reset();
 }
 
-void CMulPlay::Pause(int pause) {
+void CMulPlay::Pause(bool pause) {
     std::lock_guard lock(stateLock_);
-    if (pause != 0) {
+    if (pause) {
         CountPlayed();
         countedToMs_.reset();
         waitingSinceMs_.reset();
@@ -261,9 +261,9 @@ void CMulPlay::SetMinPlayRate(int rate) {
     }
 }
 
-void CMulPlay::SetPlayMode(int channel, int mode) {
+void CMulPlay::SetPlayMode(int channel, bool othersKeyFramesOnly) {
     playModeChannel_ = channel;
-    playMode_ = mode;
+    othersKeyFramesOnly_ = othersKeyFramesOnly;
 }
 
 uint64_t CMulPlay::ClockSpeed() const {
@@ -278,7 +278,7 @@ bool CMulPlay::KeyFramesOnly(int channel) const {
     if (frameMode_ != FrameMode::kForward) {
         return true;
     }
-    if (playMode_ == 1 && channel != playModeChannel_) {
+    if (othersKeyFramesOnly_ && channel != playModeChannel_) {
         return true;
     }
     const int rate = rate_;
@@ -286,7 +286,7 @@ bool CMulPlay::KeyFramesOnly(int channel) const {
 }
 
 void CMulPlay::PlayOneFrame(int channel, StepDirection direction) {
-    paused_ = 1;
+    paused_ = true;
     std::lock_guard lock(stateLock_);
     countedToMs_.reset();
     waitingSinceMs_.reset();
@@ -323,25 +323,23 @@ void CMulPlay::PlayFirstFrame() {
                static_cast<int>(TickCountMs() - start), openCount_);
 }
 
-int CMulPlay::GetPlayTime(int channel, int32_t* milliseconds) const {
-    if (channel < 0 || channel >= kSlots || milliseconds == nullptr) {
-        return 1;
+std::optional<int32_t> CMulPlay::GetPlayTime(int channel) const {
+    if (channel < 0 || channel >= kSlots) {
+        return std::nullopt;
     }
     const uint64_t first = FileInfo(channel).startUs;
     if (first == 0) {
-        *milliseconds = 0;
         return 0;
     }
     // Before the channel's first frame the difference is negative.
-    *milliseconds =
-        static_cast<int32_t>((static_cast<int64_t>(Clock()) - static_cast<int64_t>(first)) / 1000);
-    return 0;
+    return static_cast<int32_t>((static_cast<int64_t>(Clock()) - static_cast<int64_t>(first)) /
+                                1000);
 }
 
-int CMulPlay::SetPlayTime(int channel, int seconds) {
+bool CMulPlay::SetPlayTime(int channel, int seconds) {
     std::lock_guard lock(stateLock_);
     if (channel < 0 || channel >= kSlots || !players_[channel]) {
-        return 1;
+        return false;
     }
     const int64_t target =
         static_cast<int64_t>(infos_[channel].startUs) + int64_t{seconds} * 1000000;
@@ -355,7 +353,7 @@ int CMulPlay::SetPlayTime(int channel, int seconds) {
         player->Seek(std::clamp(clamped, begin, end));
     }
     SetClockAndDelivery(clamped);
-    return 0;
+    return true;
 }
 
 void CMulPlay::ReadInfoFrames() {
@@ -446,7 +444,7 @@ void CMulPlay::StartWhenReady() {
 }
 
 void CMulPlay::CountPlayed() {
-    if (!countedToMs_ || paused_ != 0) {
+    if (!countedToMs_ || paused_) {
         return;
     }
     const uint32_t now = ticks_->NowMs();

@@ -69,19 +69,23 @@ class CMulPlay : public ChannelHost {
     // One tick of the clock: ends finished channels and counts the time played. Called by the
     // tick source only.
     void Tick();
-    void Pause(int pause);
-    int IsPaused() const { return paused_; }
+    void Pause(bool pause);
+    bool IsPaused() const { return paused_; }
     void SetPlayRate(int rate);
     int PlayRate() const { return rate_; }
     void SetMinPlayRate(int rate);
     void SetFrameMode(FrameMode mode);
-    void SetPlayMode(int channel, int mode);
+    // Only channel decodes every frame, the others key frames only; or every channel as the rate
+    // says.
+    void SetPlayMode(int channel, bool othersKeyFramesOnly);
     // Pauses and shows the next picture of channel, or the previous key frame.
     void PlayOneFrame(int channel, StepDirection direction);
     void PlayFirstFrame();
-    int GetPlayTime(int channel, int32_t* milliseconds) const;
-    // 1 for an empty slot.
-    int SetPlayTime(int channel, int seconds);
+    // Milliseconds of the clock past the channel's first frame (negative before it, 0 for an
+    // empty slot); none for a number outside 0-9.
+    std::optional<int32_t> GetPlayTime(int channel) const;
+    // Seeks every channel to seconds past the channel's first frame; false for an empty slot.
+    bool SetPlayTime(int channel, int seconds);
     void ReadInfoFrames();
 
     // Sound.
@@ -136,7 +140,7 @@ class CMulPlay : public ChannelHost {
     uint64_t begin_ = 0;
     uint32_t lengthMs_ = 0;
 
-    std::atomic<int> paused_{0};
+    std::atomic<bool> paused_{false};
     std::atomic<uint64_t> clock_{0};
     // Wall time (the tick source's count) up to which play has been counted into the clock; empty
     // while stopped or paused. Pausing counts up to the pause itself, so a clock thread that is
@@ -147,7 +151,7 @@ class CMulPlay : public ChannelHost {
     std::atomic<int> rate_{0};
     std::atomic<int> minRate_{0};
     std::atomic<FrameMode> frameMode_{FrameMode::kForward};
-    std::atomic<int> playMode_{0};
+    std::atomic<bool> othersKeyFramesOnly_{false};
     std::atomic<int> playModeChannel_{0};
 
     CMutexLock callbackLock_;

@@ -687,7 +687,7 @@ bool CPlayer::IsSoundOn() const {
     return wave_->IsSoundOn();
 }
 
-void CPlayer::PauseSound(int pause) {
+void CPlayer::PauseSound(bool pause) {
     CAutoLock lock(&lock_);
     wave_->Pause(pause);
 }

@@ -99,7 +99,7 @@ class CPlayer {
     void SoundOn(bool normalRate, uint64_t clock);
     void SoundOff();
     bool IsSoundOn() const;
-    void PauseSound(int pause);
+    void PauseSound(bool pause);
     // Rate changes: the port plays at normal speed only, the sound-on state is kept.
     void RateChanged(bool normalRate);
     void SetVolume(int volume);

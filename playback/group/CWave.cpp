@@ -76,9 +76,9 @@ void CWave::Stop() {
     soundOn_ = false;
 }
 
-void CWave::Pause(int pause) {
+void CWave::Pause(bool pause) {
     if (soundOn_) {
-        AVSHOW_WVPauseWave(port_, pause);
+        AVSHOW_WVPauseWave(port_, pause ? 1 : 0);
     }
 }
 

@@ -38,7 +38,7 @@ class CWave {
     // Group start and stop.
     void Start();
     void Stop();
-    void Pause(int pause);
+    void Pause(bool pause);
     void SetVolume(int volume);
 
     AVSHOW_HANDLE Port() const { return port_; }

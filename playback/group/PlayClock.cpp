@@ -30,7 +30,7 @@ void PlayClock::Stop() {
 uint32_t PlayClock::ThreadBody() {
     while (!WaitStop(kTickMs)) {
         // Waiting outside the state lock keeps the application's calls responsive.
-        if (group_->IsPaused() != 0) {
+        if (group_->IsPaused()) {
             if (WaitStop(kPausedExtraMs)) {
                 break;
             }

@@ -457,8 +457,8 @@ TEST_F(ChannelPlayerTest, SoundOnEmptiesTheQueueAtNormalRateAndSurvivesRateChang
     player->RateChanged(false);
     EXPECT_TRUE(player->IsSoundOn());
     player->RateChanged(true);
-    player->PauseSound(1);
-    player->PauseSound(0);
+    player->PauseSound(true);
+    player->PauseSound(false);
     EXPECT_TRUE(player->IsSoundOn());
 
     // A started and stopped channel leaves its sound off.
