@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "common/Utils.h"
+#include "common/VoiceFrameCutter.h"
 #include "playback/decode/AudioDecoderFactory.h"
 #include "playback/decode/CVDECH264.h"
-#include "playback/decode/VoiceFrameCutter.h"
 #include "playback/pluginhost/CAVFile.h"
 #include "playback/pluginhost/CAVFileMgr.h"
 
