@@ -12,18 +12,6 @@ extern "C" {
 
 namespace tv {
 
-void CVDECH264::ContextDeleter::operator()(AVCodecContext* context) const {
-    avcodec_free_context(&context);
-}
-
-void CVDECH264::FrameDeleter::operator()(AVFrame* frame) const {
-    av_frame_free(&frame);
-}
-
-void CVDECH264::PacketDeleter::operator()(AVPacket* packet) const {
-    av_packet_free(&packet);
-}
-
 CVDECH264::CVDECH264(CDraw* draw) : CVDEC(draw) {
     OpenCodec();
 }

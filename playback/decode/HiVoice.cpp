@@ -50,16 +50,6 @@ bool CodecOfMode(int mode, ModeCodec* codec) {
 
 }  // namespace
 
-void HiVoiceState::CodecDeleter::operator()(AVCodecContext* context) const {
-    avcodec_free_context(&context);
-}
-void HiVoiceState::CodecDeleter::operator()(AVFrame* frame) const {
-    av_frame_free(&frame);
-}
-void HiVoiceState::CodecDeleter::operator()(AVPacket* packet) const {
-    av_packet_free(&packet);
-}
-
 HiVoiceState::HiVoiceState() = default;
 HiVoiceState::~HiVoiceState() = default;
 
@@ -81,7 +71,7 @@ int HiVoiceState::Reset(int mode) {
     if (decoder == nullptr) {
         return -1;
     }
-    std::unique_ptr<AVCodecContext, CodecDeleter> context(avcodec_alloc_context3(decoder));
+    CodecContextPtr context(avcodec_alloc_context3(decoder));
     if (!context) {
         return -1;
     }

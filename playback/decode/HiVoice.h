@@ -2,11 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 
-struct AVCodecContext;
-struct AVFrame;
-struct AVPacket;
+#include "common/FfmpegPtr.h"
 
 namespace tv {
 
@@ -35,14 +32,9 @@ class HiVoiceState {
     int Mode() const { return mode_; }
 
   private:
-    struct CodecDeleter {
-        void operator()(AVCodecContext* context) const;
-        void operator()(AVFrame* frame) const;
-        void operator()(AVPacket* packet) const;
-    };
-    std::unique_ptr<AVCodecContext, CodecDeleter> context_;
-    std::unique_ptr<AVFrame, CodecDeleter> frame_;
-    std::unique_ptr<AVPacket, CodecDeleter> packet_;
+    CodecContextPtr context_;
+    FramePtr frame_;
+    PacketPtr packet_;
     int mode_ = 0;
 };
 
