@@ -62,7 +62,8 @@ bool CADECFaad::Decode(const uint8_t* in, size_t inLength, int16_t* out, uint16_
     NeAACDecFrameInfo info{};
     void* samples = NeAACDecDecode(decoder_, &info, data, length);
     if (samples == nullptr || info.error != 0) {
-        DebugPrint("NeAACDecDecode() failed");
+        DebugPrint("CADECFaad::Decode: AAC frame of %zu bytes does not decode: %s", inLength,
+                   NeAACDecGetErrorMessage(info.error));
         return false;
     }
     size_t bytes = std::min<size_t>(info.samples * 2, room & ~size_t{1});

@@ -85,7 +85,7 @@ bool CVDECH264::Send(int frameType, const uint8_t* data, int length) {
     if (sent < 0 && sent != AVERROR(EAGAIN)) {
         if (!errorLogged_) {
             errorLogged_ = true;
-            TV_LOG(1, "H.264 frame refused by the decoder (%d); further errors not logged", sent);
+            TV_LOG(1, "CVDECH264::Send: frame refused by the decoder (%d); no more logged", sent);
         }
     }
     return true;
@@ -147,7 +147,9 @@ bool CVDECH264::PresentFrame(const AVFrame* frame, bool show, uint64_t time) {
     if (frame->format != AV_PIX_FMT_YUV420P && frame->format != AV_PIX_FMT_YUVJ420P) {
         if (!errorLogged_) {
             errorLogged_ = true;
-            TV_LOG(1, "H.264 picture format %d is not 8-bit 4:2:0; not shown", frame->format);
+            TV_LOG(1,
+                   "CVDECH264::PresentFrame: picture format %d is not 8-bit 4:2:0; no more logged",
+                   frame->format);
         }
         return false;
     }
