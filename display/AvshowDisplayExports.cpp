@@ -18,11 +18,11 @@ namespace {
 
 // No exception may leave the library: a failed allocation fails the call.
 template <typename Op>
-int32_t NoThrow(int32_t failure, Op op) {
+int32_t NoThrow(const char* call, int32_t failure, Op op) {
     try {
         return op();
     } catch (const std::exception& e) {
-        TV_LOG(4, "display call failed: %s", e.what());
+        TV_LOG(4, "%s: %s", call, e.what());
         return failure;
     }
 }
@@ -47,7 +47,7 @@ int32_t OnPort(AVSHOW_HANDLE handle, Op op) {
 TV_API int32_t AVSHOW_Initialize(void) {
     if (LibraryState::EnvironmentForcesSoftware()) {
         LibraryState::AcceleratedUnusable() = 1;
-        TV_LOG(2, "software display ports forced by the environment");
+        TV_LOG(2, "AVSHOW_Initialize: software display ports forced by the environment");
         return 0;
     }
     const auto renderer = tv::EglWindow::Probe();
@@ -56,7 +56,7 @@ TV_API int32_t AVSHOW_Initialize(void) {
     LibraryState::AcceleratedInSoftware() =
         renderer == tv::EglWindow::Renderer::kSoftware && !LibraryState::EnvironmentForcesGl() ? 1
                                                                                                : 0;
-    TV_LOG(2, "OpenGL ES display ports %s%s", usable ? "usable" : "unusable",
+    TV_LOG(2, "AVSHOW_Initialize: OpenGL ES display ports %s%s", usable ? "usable" : "unusable",
            LibraryState::AcceleratedInSoftware() != 0 ? ", presenting through X images" : "");
     return 0;
 }
@@ -145,7 +145,7 @@ TV_API int32_t AVSHOW_DWInitDraw(AVSHOW_HANDLE handle, int32_t width, int32_t he
                                  int32_t gdiOnly) {
     return OnPort(handle, [&](tv::IDisplayerF& d) {
         // Failures show at the next draw, not here.
-        NoThrow(0, [&] { return d.Init(width, height, gdiOnly); });
+        NoThrow("AVSHOW_DWInitDraw", 0, [&] { return d.Init(width, height, gdiOnly); });
         return 0;
     });
 }
@@ -210,7 +210,7 @@ TV_API int32_t AVSHOW_DWSetMosaics(AVSHOW_HANDLE handle, int32_t x1, int32_t y1,
 
 TV_API int32_t AVSHOW_DWUpdateMosaics(AVSHOW_HANDLE handle, int32_t commit) {
     return OnPort(handle, [&](tv::IDisplayerF& d) {
-        return NoThrow(1, [&] { return d.UpdateMosaics(commit); });
+        return NoThrow("AVSHOW_DWUpdateMosaics", 1, [&] { return d.UpdateMosaics(commit); });
     });
 }
 

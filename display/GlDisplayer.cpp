@@ -138,14 +138,16 @@ int GlDisplayer::Initialise(HWND window, int width, int height) {
     }
     if (LibraryState::AcceleratedInSoftware() != 0) {
         if (!presenter_.Attach(static_cast<::Window>(window_), width, height)) {
-            TV_LOG(3, "window 0x%lx cannot show X images", static_cast<unsigned long>(window_));
+            TV_LOG(3, "GlDisplayer::Initialise: window 0x%lx cannot show X images",
+                   static_cast<unsigned long>(window_));
             return AVSHOW_ERR_CREATE;
         }
         ready_ = true;
         return AVSHOW_OK;
     }
     if (!egl_.Create(static_cast<::Window>(window_))) {
-        TV_LOG(3, "no OpenGL ES context on window 0x%lx", static_cast<unsigned long>(window_));
+        TV_LOG(3, "GlDisplayer::Initialise: no OpenGL ES context on window 0x%lx",
+               static_cast<unsigned long>(window_));
         return AVSHOW_ERR_CREATE;
     }
     if (!CreateGlObjects()) {

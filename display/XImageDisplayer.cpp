@@ -45,7 +45,8 @@ bool XImageDisplayer::EnsureGc() {
         return true;
     }
     if (!XImageBuffer::VisualFits(connection_, window_, &visual_, &depth_)) {
-        TV_LOG(3, "window 0x%lx cannot take 32-bit BGRA images", window_);
+        TV_LOG(3, "XImageDisplayer::EnsureGc: window 0x%lx cannot take 32-bit BGRA images",
+               window_);
         return false;
     }
     gc_ = XCreateGC(connection_.Get(), window_, 0, nullptr);
@@ -171,7 +172,7 @@ int XImageDisplayer::Init(int width, int height, int gdiOnly) {
     // allocation must not leave the old buffers in use for pictures of the new size.
     ready_ = false;
     if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) {
-        TV_LOG(3, "picture size %dx%d refused", width, height);
+        TV_LOG(3, "XImageDisplayer::Init: picture size %dx%d refused", width, height);
         return AVSHOW_ERR_SETUP;
     }
     gdiOnly_ = gdiOnly;
@@ -183,7 +184,10 @@ int XImageDisplayer::Init(int width, int height, int gdiOnly) {
         mode_ = kModeInitial;
         result = SetUpImagePath();
         if (result != AVSHOW_OK) {
-            TV_LOG(2, "image path set-up failed (%d); drawing with plain images", result);
+            TV_LOG(
+                2,
+                "XImageDisplayer::Init: image path set-up failed (%d); drawing with plain images",
+                result);
             ReleaseImageObjects();
         }
     }
