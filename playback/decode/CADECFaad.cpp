@@ -13,23 +13,22 @@ CADECFaad::~CADECFaad() {
     CloseDecoder();
 }
 
-int CADECFaad::Init() {
+bool CADECFaad::Init() {
     CloseDecoder();
     decoder_ = NeAACDecOpen();
     if (decoder_ == nullptr) {
-        return 0;
+        return false;
     }
     NeAACDecConfigurationPtr config = NeAACDecGetCurrentConfiguration(decoder_);
     config->outputFormat = FAAD_FMT_16BIT;
     // Recorders write plain AAC: no guessed SBR that would double the rate.
     config->dontUpSampleImplicitSBR = 1;
     NeAACDecSetConfiguration(decoder_, config);
-    return 1;
+    return true;
 }
 
-int CADECFaad::Release() {
+void CADECFaad::Release() {
     CloseDecoder();
-    return 1;
 }
 
 void CADECFaad::CloseDecoder() {

@@ -20,13 +20,12 @@ CVDECH264::~CVDECH264() {
     ReleaseCodec();
 }
 
-int CVDECH264::Init(int /*reserved*/) {
-    return OpenCodec() ? 1 : 0;
+bool CVDECH264::Init() {
+    return OpenCodec();
 }
 
-int CVDECH264::Close() {
+void CVDECH264::Close() {
     ReleaseCodec();
-    return 1;
 }
 
 bool CVDECH264::OpenCodec() {
@@ -91,24 +90,24 @@ bool CVDECH264::Send(int frameType, const uint8_t* data, int length) {
     return true;
 }
 
-int CVDECH264::Decode(int frameType, const uint8_t* data, int length, uint64_t time) {
+bool CVDECH264::Decode(int frameType, const uint8_t* data, int length, uint64_t time) {
     // Pictures still waiting come before this one.
     while (PresentNext()) {
     }
     if (!Send(frameType, data, length)) {
-        return 0;
+        return false;
     }
     bool produced = false;
     while (avcodec_receive_frame(context_.get(), frame_.get()) == 0) {
         produced = PresentFrame(frame_.get(), frameType == kKeyFrame, time) || produced;
         av_frame_unref(frame_.get());
     }
-    return produced ? 1 : 0;
+    return produced;
 }
 
-int CVDECH264::DecodeAhead(int frameType, const uint8_t* data, int length, uint64_t time) {
+bool CVDECH264::DecodeAhead(int frameType, const uint8_t* data, int length, uint64_t time) {
     if (!Send(frameType, data, length)) {
-        return 0;
+        return false;
     }
     bool produced = false;
     while (avcodec_receive_frame(context_.get(), frame_.get()) == 0) {
@@ -119,7 +118,7 @@ int CVDECH264::DecodeAhead(int frameType, const uint8_t* data, int length, uint6
         produced = pending_.Push(frame_.get(), time, frameType == kKeyFrame) || produced;
         av_frame_unref(frame_.get());
     }
-    return produced ? 1 : 0;
+    return produced;
 }
 
 bool CVDECH264::NextPictureTime(uint64_t* time) const {

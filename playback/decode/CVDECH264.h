@@ -14,11 +14,11 @@ class CVDECH264 final : public CVDEC {
     explicit CVDECH264(CDraw* draw);
     ~CVDECH264() override;
 
-    int Init(int reserved) override;
-    int Decode(int frameType, const uint8_t* data, int length, uint64_t time) override;
-    int Close() override;
+    bool Init() override;
+    bool Decode(int frameType, const uint8_t* data, int length, uint64_t time) override;
+    void Close() override;
 
-    int DecodeAhead(int frameType, const uint8_t* data, int length, uint64_t time) override;
+    bool DecodeAhead(int frameType, const uint8_t* data, int length, uint64_t time) override;
     size_t PendingPictures() const override { return pending_.Count(); }
     bool CanDecodeAhead() const override { return !pending_.Full(); }
     bool NextPictureTime(uint64_t* time) const override;

@@ -26,9 +26,10 @@ class HiVoiceState {
     // Length of the voice frame at data (header included), 0 when it is no voice frame.
     static size_t FrameLength(const uint8_t* data, size_t available);
 
-    int Reset(int mode);
-    // outSamples: room on entry, samples written on return.
-    int Decode(const uint8_t* frame, size_t length, int16_t* out, uint16_t* outSamples);
+    // False for a mode without a codec or a codec FFmpeg cannot open.
+    bool Reset(int mode);
+    // outSamples: room on entry, samples written on return. False when the frame is refused.
+    bool Decode(const uint8_t* frame, size_t length, int16_t* out, uint16_t* outSamples);
     int Mode() const { return mode_; }
 
   private:
@@ -37,10 +38,5 @@ class HiVoiceState {
     PacketPtr packet_;
     int mode_ = 0;
 };
-
-// The voice library's calls: 0 on success.
-int HI_VOICE_DecReset(HiVoiceState* state, int mode);
-int HI_VOICE_DecodeFrame(HiVoiceState* state, const uint8_t* frame, size_t length, int16_t* out,
-                         uint16_t* outSamples);
 
 }  // namespace tv
