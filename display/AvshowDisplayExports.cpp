@@ -27,6 +27,11 @@ int32_t NoThrow(const char* call, int32_t failure, Op op) {
     }
 }
 
+// A geometry operation's answer as the exports give it: 0 taken, 1 refused.
+int32_t Taken(bool taken) {
+    return taken ? 0 : 1;
+}
+
 tv::IDisplayerF* Displayer(AVSHOW_HANDLE handle) {
     auto* port = static_cast<DisplayPort*>(handle);
     return port == nullptr ? nullptr : port->displayer.get();
@@ -196,34 +201,36 @@ TV_API int32_t AVSHOW_DWSetMirrorMode(AVSHOW_HANDLE handle, int32_t mode) {
 }
 
 TV_API int32_t AVSHOW_DWSetZoom(AVSHOW_HANDLE handle, int32_t x, int32_t y, int32_t factor) {
-    return OnPort(handle, [&](tv::IDisplayerF& d) { return d.SetZoom(x, y, factor); });
+    return OnPort(handle, [&](tv::IDisplayerF& d) { return Taken(d.SetZoom(x, y, factor)); });
 }
 
 TV_API int32_t AVSHOW_SplitScreen(AVSHOW_HANDLE handle, int32_t flags) {
-    return OnPort(handle, [&](tv::IDisplayerF& d) { return d.SetSplitScreen(flags); });
+    return OnPort(handle, [&](tv::IDisplayerF& d) { return Taken(d.SetSplitScreen(flags)); });
 }
 
 TV_API int32_t AVSHOW_DWSetMosaics(AVSHOW_HANDLE handle, int32_t x1, int32_t y1, int32_t x2,
                                    int32_t y2) {
-    return OnPort(handle, [&](tv::IDisplayerF& d) { return d.SetMosaics(x1, y1, x2, y2); });
+    return OnPort(handle, [&](tv::IDisplayerF& d) { return Taken(d.SetMosaics(x1, y1, x2, y2)); });
 }
 
 TV_API int32_t AVSHOW_DWUpdateMosaics(AVSHOW_HANDLE handle, int32_t commit) {
     return OnPort(handle, [&](tv::IDisplayerF& d) {
-        return NoThrow("AVSHOW_DWUpdateMosaics", 1, [&] { return d.UpdateMosaics(commit); });
+        return NoThrow("AVSHOW_DWUpdateMosaics", 1,
+                       [&] { return Taken(d.UpdateMosaics(commit != 0)); });
     });
 }
 
 TV_API int32_t AVSHOW_DWSetRClickPt(AVSHOW_HANDLE handle, int32_t x, int32_t y) {
-    return OnPort(handle, [&](tv::IDisplayerF& d) { return d.SelectMosaicAt(x, y); });
+    return OnPort(handle, [&](tv::IDisplayerF& d) { return Taken(d.SelectMosaicAt(x, y)); });
 }
 
 TV_API int32_t AVSHOW_DWSetOffsetStart(AVSHOW_HANDLE handle, int32_t start, int32_t x, int32_t y) {
-    return OnPort(handle, [&](tv::IDisplayerF& d) { return d.SetOffsetStart(start, x, y); });
+    return OnPort(handle,
+                  [&](tv::IDisplayerF& d) { return Taken(d.SetOffsetStart(start != 0, x, y)); });
 }
 
 TV_API int32_t AVSHOW_DWSetOffsetEnd(AVSHOW_HANDLE handle, int32_t x, int32_t y) {
-    return OnPort(handle, [&](tv::IDisplayerF& d) { return d.SetOffsetEnd(x, y); });
+    return OnPort(handle, [&](tv::IDisplayerF& d) { return Taken(d.SetOffsetEnd(x, y)); });
 }
 
 // X11 offers no colour controls for plain windows: the settings are refused.

@@ -339,36 +339,36 @@ int GlDisplayer::Draw(const uint8_t* y, int yStride, const uint8_t* u, const uin
     return result;
 }
 
-int GlDisplayer::SetZoom(int x, int y, int factor) {
+bool GlDisplayer::SetZoom(int x, int y, int factor) {
     geometry_.SetZoom(mirror_, x, y, factor);
-    return AVSHOW_OK;
+    return true;
 }
 
-int GlDisplayer::SetMosaics(int x1, int y1, int x2, int y2) {
+bool GlDisplayer::SetMosaics(int x1, int y1, int x2, int y2) {
     return geometry_.SetMosaics(mirror_, x1, y1, x2, y2);
 }
 
-int GlDisplayer::SelectMosaicAt(int x, int y) {
+bool GlDisplayer::SelectMosaicAt(int x, int y) {
     return geometry_.SelectAt(mirror_, x, y);
 }
 
-int GlDisplayer::UpdateMosaics(int commit) {
-    geometry_.UpdateMosaics(commit != 0);
-    return AVSHOW_OK;
+bool GlDisplayer::UpdateMosaics(bool commit) {
+    geometry_.UpdateMosaics(commit);
+    return true;
 }
 
-int GlDisplayer::SetSplitScreen(int flags) {
+bool GlDisplayer::SetSplitScreen(int flags) {
     geometry_.SetSplit(flags);
-    return AVSHOW_OK;
+    return true;
 }
 
-int GlDisplayer::SetOffsetStart(int start, int x, int y) {
+bool GlDisplayer::SetOffsetStart(bool start, int x, int y) {
     return geometry_.SetOffsetStart(mirror_, start, x, y);
 }
 
-int GlDisplayer::SetOffsetEnd(int x, int y) {
+bool GlDisplayer::SetOffsetEnd(int x, int y) {
     geometry_.SetOffsetEnd(mirror_, x, y);
-    return AVSHOW_OK;
+    return true;
 }
 
 }  // namespace tv

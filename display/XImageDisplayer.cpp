@@ -147,7 +147,7 @@ int XImageDisplayer::SetUpImagePath() {
     if (XShmQueryExtension(connection_.Get()) != True) {
         return AVSHOW_ERR_CAPS;
     }
-    mode_ = kModeYuv;
+    mode_ = Mode::kImage;
     int cw = 0;
     int ch = 0;
     if (!connection_.WindowSize(window_, cw, ch) ||
@@ -181,7 +181,7 @@ int XImageDisplayer::Init(int width, int height, int gdiOnly) {
     int result = AVSHOW_OK;
     if (gdiOnly_ == 0) {
         ReleaseImageObjects();
-        mode_ = kModeInitial;
+        mode_ = Mode::kInitial;
         result = SetUpImagePath();
         if (result != AVSHOW_OK) {
             TV_LOG(
@@ -192,7 +192,7 @@ int XImageDisplayer::Init(int width, int height, int gdiOnly) {
         }
     }
     if (gdiOnly_ != 0 || result != AVSHOW_OK) {
-        mode_ = kModePlain;
+        mode_ = Mode::kPlain;
     }
     work_.assign(static_cast<size_t>(width) * height * 4, 0);
     ReadWindowRect();
@@ -247,7 +247,7 @@ int XImageDisplayer::DrawPicture(const uint8_t* y, int yStride, const uint8_t* u
     if (y == nullptr || u == nullptr || v == nullptr) {
         return 1;
     }
-    if (mode_ == kModePlain) {
+    if (mode_ == Mode::kPlain) {
         return DrawPlainPath(y, yStride, u, v, uvStride, frameA, frameB);
     }
     return DrawImagePath(y, yStride, u, v, uvStride, frameA, frameB);
