@@ -10,27 +10,21 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "BenchCards.h"
 #include "avfile.h"
+#include "common/FilePtr.h"
 
 namespace {
 
 using bench::BenchCards;
 using Clock = std::chrono::steady_clock;
 
-struct FileCloser {
-    void operator()(std::FILE* file) const {
-        std::fclose(file);  // NOLINT(cppcoreguidelines-owning-memory): the deleter owns it
-    }
-};
-
 // Reads the whole file front to back in blocks of `block` bytes; returns the bytes read.
 uint64_t PlainRead(const std::filesystem::path& path, size_t block = 1 << 16) {
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+    tv::FilePtr file(std::fopen(path.c_str(), "rb"));
     std::vector<char> buffer(block);
     uint64_t total = 0;
     size_t n = 0;

@@ -18,13 +18,18 @@ namespace {
 
 // No exception may leave the library: a failed allocation fails the call.
 template <typename Op>
-int32_t NoThrow(int32_t failure, Op op) {
+int32_t NoThrow(const char* call, int32_t failure, Op op) {
     try {
         return op();
     } catch (const std::exception& e) {
-        TV_LOG(4, "display call failed: %s", e.what());
+        TV_LOG(4, "%s: %s", call, e.what());
         return failure;
     }
+}
+
+// A geometry operation's answer as the exports give it: 0 taken, 1 refused.
+int32_t Taken(bool taken) {
+    return taken ? 0 : 1;
 }
 
 tv::IDisplayerF* Displayer(AVSHOW_HANDLE handle) {
@@ -47,7 +52,7 @@ int32_t OnPort(AVSHOW_HANDLE handle, Op op) {
 TV_API int32_t AVSHOW_Initialize(void) {
     if (LibraryState::EnvironmentForcesSoftware()) {
         LibraryState::AcceleratedUnusable() = 1;
-        TV_LOG(2, "software display ports forced by the environment");
+        TV_LOG(2, "AVSHOW_Initialize: software display ports forced by the environment");
         return 0;
     }
     const auto renderer = tv::EglWindow::Probe();
@@ -56,7 +61,7 @@ TV_API int32_t AVSHOW_Initialize(void) {
     LibraryState::AcceleratedInSoftware() =
         renderer == tv::EglWindow::Renderer::kSoftware && !LibraryState::EnvironmentForcesGl() ? 1
                                                                                                : 0;
-    TV_LOG(2, "OpenGL ES display ports %s%s", usable ? "usable" : "unusable",
+    TV_LOG(2, "AVSHOW_Initialize: OpenGL ES display ports %s%s", usable ? "usable" : "unusable",
            LibraryState::AcceleratedInSoftware() != 0 ? ", presenting through X images" : "");
     return 0;
 }
@@ -145,7 +150,7 @@ TV_API int32_t AVSHOW_DWInitDraw(AVSHOW_HANDLE handle, int32_t width, int32_t he
                                  int32_t gdiOnly) {
     return OnPort(handle, [&](tv::IDisplayerF& d) {
         // Failures show at the next draw, not here.
-        NoThrow(0, [&] { return d.Init(width, height, gdiOnly); });
+        NoThrow("AVSHOW_DWInitDraw", 0, [&] { return d.Init(width, height, gdiOnly); });
         return 0;
     });
 }
@@ -196,34 +201,36 @@ TV_API int32_t AVSHOW_DWSetMirrorMode(AVSHOW_HANDLE handle, int32_t mode) {
 }
 
 TV_API int32_t AVSHOW_DWSetZoom(AVSHOW_HANDLE handle, int32_t x, int32_t y, int32_t factor) {
-    return OnPort(handle, [&](tv::IDisplayerF& d) { return d.SetZoom(x, y, factor); });
+    return OnPort(handle, [&](tv::IDisplayerF& d) { return Taken(d.SetZoom(x, y, factor)); });
 }
 
 TV_API int32_t AVSHOW_SplitScreen(AVSHOW_HANDLE handle, int32_t flags) {
-    return OnPort(handle, [&](tv::IDisplayerF& d) { return d.SetSplitScreen(flags); });
+    return OnPort(handle, [&](tv::IDisplayerF& d) { return Taken(d.SetSplitScreen(flags)); });
 }
 
 TV_API int32_t AVSHOW_DWSetMosaics(AVSHOW_HANDLE handle, int32_t x1, int32_t y1, int32_t x2,
                                    int32_t y2) {
-    return OnPort(handle, [&](tv::IDisplayerF& d) { return d.SetMosaics(x1, y1, x2, y2); });
+    return OnPort(handle, [&](tv::IDisplayerF& d) { return Taken(d.SetMosaics(x1, y1, x2, y2)); });
 }
 
 TV_API int32_t AVSHOW_DWUpdateMosaics(AVSHOW_HANDLE handle, int32_t commit) {
     return OnPort(handle, [&](tv::IDisplayerF& d) {
-        return NoThrow(1, [&] { return d.UpdateMosaics(commit); });
+        return NoThrow("AVSHOW_DWUpdateMosaics", 1,
+                       [&] { return Taken(d.UpdateMosaics(commit != 0)); });
     });
 }
 
 TV_API int32_t AVSHOW_DWSetRClickPt(AVSHOW_HANDLE handle, int32_t x, int32_t y) {
-    return OnPort(handle, [&](tv::IDisplayerF& d) { return d.SelectMosaicAt(x, y); });
+    return OnPort(handle, [&](tv::IDisplayerF& d) { return Taken(d.SelectMosaicAt(x, y)); });
 }
 
 TV_API int32_t AVSHOW_DWSetOffsetStart(AVSHOW_HANDLE handle, int32_t start, int32_t x, int32_t y) {
-    return OnPort(handle, [&](tv::IDisplayerF& d) { return d.SetOffsetStart(start, x, y); });
+    return OnPort(handle,
+                  [&](tv::IDisplayerF& d) { return Taken(d.SetOffsetStart(start != 0, x, y)); });
 }
 
 TV_API int32_t AVSHOW_DWSetOffsetEnd(AVSHOW_HANDLE handle, int32_t x, int32_t y) {
-    return OnPort(handle, [&](tv::IDisplayerF& d) { return d.SetOffsetEnd(x, y); });
+    return OnPort(handle, [&](tv::IDisplayerF& d) { return Taken(d.SetOffsetEnd(x, y)); });
 }
 
 // X11 offers no colour controls for plain windows: the settings are refused.

@@ -87,7 +87,7 @@ bool EglWindow::Create(Window window) {
     }
     surface_ = eglCreateWindowSurface(display_, config, window, nullptr);
     if (surface_ == EGL_NO_SURFACE || connection_.SyncErrors() > 0) {
-        TV_LOG(3, "no EGL window surface on window 0x%lx", window);
+        TV_LOG(3, "EglWindow::Create: no EGL window surface on window 0x%lx", window);
         Destroy();
         return false;
     }
@@ -174,7 +174,8 @@ EglWindow::Renderer EglWindow::Probe() {
                 if (name != nullptr && IsSoftwareRenderer(name)) {
                     renderer = Renderer::kSoftware;
                 }
-                TV_LOG(2, "OpenGL ES renderer: %s", name != nullptr ? name : "(unnamed)");
+                TV_LOG(2, "EglWindow::Probe: OpenGL ES renderer %s",
+                       name != nullptr ? name : "(unnamed)");
                 eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
             }
             eglDestroyContext(display, context);

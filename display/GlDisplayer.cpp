@@ -138,14 +138,16 @@ int GlDisplayer::Initialise(HWND window, int width, int height) {
     }
     if (LibraryState::AcceleratedInSoftware() != 0) {
         if (!presenter_.Attach(static_cast<::Window>(window_), width, height)) {
-            TV_LOG(3, "window 0x%lx cannot show X images", static_cast<unsigned long>(window_));
+            TV_LOG(3, "GlDisplayer::Initialise: window 0x%lx cannot show X images",
+                   static_cast<unsigned long>(window_));
             return AVSHOW_ERR_CREATE;
         }
         ready_ = true;
         return AVSHOW_OK;
     }
     if (!egl_.Create(static_cast<::Window>(window_))) {
-        TV_LOG(3, "no OpenGL ES context on window 0x%lx", static_cast<unsigned long>(window_));
+        TV_LOG(3, "GlDisplayer::Initialise: no OpenGL ES context on window 0x%lx",
+               static_cast<unsigned long>(window_));
         return AVSHOW_ERR_CREATE;
     }
     if (!CreateGlObjects()) {
@@ -337,36 +339,36 @@ int GlDisplayer::Draw(const uint8_t* y, int yStride, const uint8_t* u, const uin
     return result;
 }
 
-int GlDisplayer::SetZoom(int x, int y, int factor) {
+bool GlDisplayer::SetZoom(int x, int y, int factor) {
     geometry_.SetZoom(mirror_, x, y, factor);
-    return AVSHOW_OK;
+    return true;
 }
 
-int GlDisplayer::SetMosaics(int x1, int y1, int x2, int y2) {
+bool GlDisplayer::SetMosaics(int x1, int y1, int x2, int y2) {
     return geometry_.SetMosaics(mirror_, x1, y1, x2, y2);
 }
 
-int GlDisplayer::SelectMosaicAt(int x, int y) {
+bool GlDisplayer::SelectMosaicAt(int x, int y) {
     return geometry_.SelectAt(mirror_, x, y);
 }
 
-int GlDisplayer::UpdateMosaics(int commit) {
-    geometry_.UpdateMosaics(commit != 0);
-    return AVSHOW_OK;
+bool GlDisplayer::UpdateMosaics(bool commit) {
+    geometry_.UpdateMosaics(commit);
+    return true;
 }
 
-int GlDisplayer::SetSplitScreen(int flags) {
+bool GlDisplayer::SetSplitScreen(int flags) {
     geometry_.SetSplit(flags);
-    return AVSHOW_OK;
+    return true;
 }
 
-int GlDisplayer::SetOffsetStart(int start, int x, int y) {
+bool GlDisplayer::SetOffsetStart(bool start, int x, int y) {
     return geometry_.SetOffsetStart(mirror_, start, x, y);
 }
 
-int GlDisplayer::SetOffsetEnd(int x, int y) {
+bool GlDisplayer::SetOffsetEnd(int x, int y) {
     geometry_.SetOffsetEnd(mirror_, x, y);
-    return AVSHOW_OK;
+    return true;
 }
 
 }  // namespace tv

@@ -47,13 +47,13 @@ class GlDisplayer : public BaseDisplayer {
     void Free() override {}
     void AdjustedWnd() override {}
     void SetPlayRect(const RECT*) override {}
-    int SetZoom(int x, int y, int factor) override;
-    int SetMosaics(int x1, int y1, int x2, int y2) override;
-    int SelectMosaicAt(int x, int y) override;
-    int UpdateMosaics(int commit) override;
-    int SetSplitScreen(int flags) override;
-    int SetOffsetStart(int start, int x, int y) override;
-    int SetOffsetEnd(int x, int y) override;
+    bool SetZoom(int x, int y, int factor) override;
+    bool SetMosaics(int x1, int y1, int x2, int y2) override;
+    bool SelectMosaicAt(int x, int y) override;
+    bool UpdateMosaics(bool commit) override;
+    bool SetSplitScreen(int flags) override;
+    bool SetOffsetStart(bool start, int x, int y) override;
+    bool SetOffsetEnd(int x, int y) override;
 
     const ViewGeometry& Geometry() const { return geometry_; }
 

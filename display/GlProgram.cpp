@@ -18,7 +18,7 @@ GLuint GlProgram::Compile(GLenum type, const char* source) {
     if (ok != GL_TRUE) {
         char log[512] = {};
         glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-        TV_LOG(4, "shader does not compile: %s", log);
+        TV_LOG(4, "GlProgram::Compile: shader does not compile: %s", log);
         glDeleteShader(shader);
         return 0;
     }
@@ -44,7 +44,7 @@ bool GlProgram::Build(const char* vertexSource, const char* fragmentSource) {
     GLint ok = GL_FALSE;
     glGetProgramiv(program_, GL_LINK_STATUS, &ok);
     if (ok != GL_TRUE) {
-        TV_LOG(4, "shader program does not link");
+        TV_LOG(4, "GlProgram::Build: shader program does not link");
         Free();
         return false;
     }

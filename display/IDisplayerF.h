@@ -30,13 +30,14 @@ class IDisplayerF {
                             COLORREF colour) = 0;
     virtual void SetPlayRect(const RECT* rect) = 0;
     virtual void SetMirrorMode(int mode) = 0;
-    virtual int SetZoom(int x, int y, int factor) = 0;
-    virtual int SetSplitScreen(int flags) = 0;
-    virtual int SetMosaics(int x1, int y1, int x2, int y2) = 0;
-    virtual int SelectMosaicAt(int x, int y) = 0;
-    virtual int UpdateMosaics(int commit) = 0;
-    virtual int SetOffsetStart(int start, int x, int y) = 0;
-    virtual int SetOffsetEnd(int x, int y) = 0;
+    // The geometry: true when the operation was taken.
+    virtual bool SetZoom(int x, int y, int factor) = 0;
+    virtual bool SetSplitScreen(int flags) = 0;
+    virtual bool SetMosaics(int x1, int y1, int x2, int y2) = 0;
+    virtual bool SelectMosaicAt(int x, int y) = 0;
+    virtual bool UpdateMosaics(bool commit) = 0;
+    virtual bool SetOffsetStart(bool start, int x, int y) = 0;
+    virtual bool SetOffsetEnd(int x, int y) = 0;
 
   protected:
     IDisplayerF() = default;

@@ -88,7 +88,7 @@ void ViewGeometry::SetZoom(int mirror, int x, int y, int factor) {
 void ViewGeometry::DrawOrigin(int& x, int& y) const {
     x = originX_;
     y = originY_;
-    if (dragActive_ != 0 && factor_ > 1) {
+    if (dragActive_ && factor_ > 1) {
         const int limit = 1000 - 1000 / factor_;
         x = Clamp(originX_ + (startX_ - currentX_), 0, limit);
         y = Clamp(originY_ + (startY_ - currentY_), 0, limit);
@@ -97,25 +97,25 @@ void ViewGeometry::DrawOrigin(int& x, int& y) const {
 
 void ViewGeometry::EndDrag() {
     // Only a drag that ran moves the view; a stray end must not apply an old offset again.
-    if (dragActive_ != 0) {
+    if (dragActive_) {
         int x = 0;
         int y = 0;
         DrawOrigin(x, y);
         originX_ = x;
         originY_ = y;
     }
-    dragActive_ = 0;
+    dragActive_ = false;
 }
 
-int ViewGeometry::SetOffsetStart(int mirror, int start, int x, int y) {
-    if (start == 0) {
+bool ViewGeometry::SetOffsetStart(int mirror, bool start, int x, int y) {
+    if (!start) {
         EndDrag();
-        return 0;
+        return true;
     }
-    dragActive_ = 0;
+    dragActive_ = false;
     if (factor_ < 2 || factor_ > kMaxFactor) {
         EndDrag();
-        return 1;
+        return false;
     }
     int px = 0;
     int py = 0;
@@ -126,12 +126,12 @@ int ViewGeometry::SetOffsetStart(int mirror, int start, int x, int y) {
         startX_ = currentX_;
         startY_ = currentY_;
     }
-    dragActive_ = start;
-    return 0;
+    dragActive_ = true;
+    return true;
 }
 
 void ViewGeometry::SetOffsetEnd(int mirror, int x, int y) {
-    if (dragActive_ == 0) {
+    if (!dragActive_) {
         return;
     }
     int px = 0;
@@ -142,7 +142,7 @@ void ViewGeometry::SetOffsetEnd(int mirror, int x, int y) {
     }
 }
 
-int ViewGeometry::SetMosaics(int mirror, int x1, int y1, int x2, int y2) {
+bool ViewGeometry::SetMosaics(int mirror, int x1, int y1, int x2, int y2) {
     const int f = factor_;
     const int w = 1000 / f;
     MosaicRect r;
@@ -167,7 +167,7 @@ int ViewGeometry::SetMosaics(int mirror, int x1, int y1, int x2, int y2) {
         pending_ = {Clamp1000(r.left), Clamp1000(r.top), Clamp1000(r.right), Clamp1000(r.bottom)};
     }
     pendingValid_ = x1 < x2 && y1 < y2;
-    return pendingValid_ ? 0 : 1;
+    return pendingValid_;
 }
 
 void ViewGeometry::UpdateMosaics(bool commit) {
@@ -185,7 +185,7 @@ void ViewGeometry::UpdateMosaics(bool commit) {
     selected_ = -1;
 }
 
-int ViewGeometry::SelectAt(int mirror, int x, int y) {
+bool ViewGeometry::SelectAt(int mirror, int x, int y) {
     int px = 0;
     int py = 0;
     if (MapClamped(mirror, x, y, px, py)) {
@@ -196,11 +196,11 @@ int ViewGeometry::SelectAt(int mirror, int x, int y) {
         const MosaicRect& m = mosaics_[i];
         if (m.left <= clickX_ && clickX_ < m.right && m.top <= clickY_ && clickY_ < m.bottom) {
             selected_ = static_cast<int>(i);
-            return 0;
+            return true;
         }
     }
     selected_ = -1;
-    return 1;
+    return false;
 }
 
 PixelRect ViewGeometry::SourceRect(int width, int height) const {

@@ -35,15 +35,15 @@ class ViewGeometry {
     bool MapClamped(int mirror, int x, int y, int& px, int& py) const;
 
     void SetZoom(int mirror, int x, int y, int factor);
-    // Returns the export's result: 0 when a drag started or ended, 1 when it could not start.
-    int SetOffsetStart(int mirror, int start, int x, int y);
+    // True when a drag started or ended, false when it could not start (no zoom).
+    bool SetOffsetStart(int mirror, bool start, int x, int y);
     void SetOffsetEnd(int mirror, int x, int y);
 
-    // 0 when x1 < x2 and y1 < y2 (the pending rectangle is valid), else 1.
-    int SetMosaics(int mirror, int x1, int y1, int x2, int y2);
+    // True when x1 < x2 and y1 < y2 (the pending rectangle is valid).
+    bool SetMosaics(int mirror, int x1, int y1, int x2, int y2);
     void UpdateMosaics(bool commit);
-    // 0 when a committed rectangle lies under the point (it becomes selected), else 1.
-    int SelectAt(int mirror, int x, int y);
+    // True when a committed rectangle lies under the point (it becomes selected).
+    bool SelectAt(int mirror, int x, int y);
 
     void SetSplit(int flags) { split_ = flags; }
 
@@ -53,7 +53,7 @@ class ViewGeometry {
     // The origin used for drawing: moved by the drag while one is active and zoom is above 1.
     void DrawOrigin(int& x, int& y) const;
     int Split() const { return split_; }
-    bool DragActive() const { return dragActive_ != 0; }
+    bool DragActive() const { return dragActive_; }
     int Selected() const { return selected_; }
     bool PendingValid() const { return pendingValid_; }
     const MosaicRect& Pending() const { return pending_; }
@@ -73,7 +73,7 @@ class ViewGeometry {
     int originX_ = 0;
     int originY_ = 0;
 
-    int dragActive_ = 0;
+    bool dragActive_ = false;
     int startX_ = 0;
     int startY_ = 0;
     int currentX_ = 0;

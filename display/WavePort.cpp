@@ -46,7 +46,7 @@ void WavePort::Play() {
         return;
     }
     if (bufferSize_ <= 0 || bufferSize_ > kMaxBufferSize) {
-        TV_LOG(3, "sound buffer size %d refused", bufferSize_);
+        TV_LOG(3, "WavePort::Play: sound buffer size %d refused", bufferSize_);
         return;
     }
     for (auto& buffer : buffers_) {
@@ -60,14 +60,14 @@ void WavePort::Play() {
                        format_.nSamplesPerSec > 0 &&
                        (format_.wBitsPerSample == 8 || format_.wBitsPerSample == 16);
     if (!known) {
-        TV_LOG(3, "sound format %u/%u bits/%u channels not playable", format_.wFormatTag,
-               format_.wBitsPerSample, format_.nChannels);
+        TV_LOG(3, "WavePort::Play: sound format %u/%u bits/%u channels not playable",
+               format_.wFormatTag, format_.wBitsPerSample, format_.nChannels);
         FreeBuffers();
         return;
     }
     if (!audioInitialised_) {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-            TV_LOG(3, "no audio: %s", SDL_GetError());
+            TV_LOG(3, "WavePort::Play: no audio: %s", SDL_GetError());
             FreeBuffers();
             return;
         }
@@ -85,7 +85,7 @@ void WavePort::Play() {
     SDL_AudioSpec have{};
     device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (device_ == 0) {
-        TV_LOG(3, "audio device cannot be opened: %s", SDL_GetError());
+        TV_LOG(3, "WavePort::Play: audio device cannot be opened: %s", SDL_GetError());
         FreeBuffers();
         return;
     }

@@ -98,7 +98,7 @@ int XConnection::SyncErrors() {
     const int fresh = total - seen_;
     seen_ = total;
     if (fresh > 0) {
-        TV_LOG(3, "X errors on display connection: %d", fresh);
+        TV_LOG(3, "XConnection::SyncErrors: X errors on the display connection: %d", fresh);
     }
     return fresh;
 }

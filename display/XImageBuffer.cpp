@@ -67,7 +67,7 @@ bool XImageBuffer::Create(XConnection& connection, Visual* visual, int depth, in
                 shared_ = true;
                 return true;
             }
-            TV_LOG(2, "shared memory image refused; using plain images");
+            TV_LOG(2, "XImageBuffer::Create: shared memory image refused; using plain images");
         }
         Destroy();
         connection_ = &connection;

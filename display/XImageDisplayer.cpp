@@ -45,7 +45,8 @@ bool XImageDisplayer::EnsureGc() {
         return true;
     }
     if (!XImageBuffer::VisualFits(connection_, window_, &visual_, &depth_)) {
-        TV_LOG(3, "window 0x%lx cannot take 32-bit BGRA images", window_);
+        TV_LOG(3, "XImageDisplayer::EnsureGc: window 0x%lx cannot take 32-bit BGRA images",
+               window_);
         return false;
     }
     gc_ = XCreateGC(connection_.Get(), window_, 0, nullptr);
@@ -146,7 +147,7 @@ int XImageDisplayer::SetUpImagePath() {
     if (XShmQueryExtension(connection_.Get()) != True) {
         return AVSHOW_ERR_CAPS;
     }
-    mode_ = kModeYuv;
+    mode_ = Mode::kImage;
     int cw = 0;
     int ch = 0;
     if (!connection_.WindowSize(window_, cw, ch) ||
@@ -171,7 +172,7 @@ int XImageDisplayer::Init(int width, int height, int gdiOnly) {
     // allocation must not leave the old buffers in use for pictures of the new size.
     ready_ = false;
     if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) {
-        TV_LOG(3, "picture size %dx%d refused", width, height);
+        TV_LOG(3, "XImageDisplayer::Init: picture size %dx%d refused", width, height);
         return AVSHOW_ERR_SETUP;
     }
     gdiOnly_ = gdiOnly;
@@ -180,15 +181,18 @@ int XImageDisplayer::Init(int width, int height, int gdiOnly) {
     int result = AVSHOW_OK;
     if (gdiOnly_ == 0) {
         ReleaseImageObjects();
-        mode_ = kModeInitial;
+        mode_ = Mode::kInitial;
         result = SetUpImagePath();
         if (result != AVSHOW_OK) {
-            TV_LOG(2, "image path set-up failed (%d); drawing with plain images", result);
+            TV_LOG(
+                2,
+                "XImageDisplayer::Init: image path set-up failed (%d); drawing with plain images",
+                result);
             ReleaseImageObjects();
         }
     }
     if (gdiOnly_ != 0 || result != AVSHOW_OK) {
-        mode_ = kModePlain;
+        mode_ = Mode::kPlain;
     }
     work_.assign(static_cast<size_t>(width) * height * 4, 0);
     ReadWindowRect();
@@ -243,7 +247,7 @@ int XImageDisplayer::DrawPicture(const uint8_t* y, int yStride, const uint8_t* u
     if (y == nullptr || u == nullptr || v == nullptr) {
         return 1;
     }
-    if (mode_ == kModePlain) {
+    if (mode_ == Mode::kPlain) {
         return DrawPlainPath(y, yStride, u, v, uvStride, frameA, frameB);
     }
     return DrawImagePath(y, yStride, u, v, uvStride, frameA, frameB);

@@ -19,17 +19,16 @@ namespace tv {
 
 // The software displayer: converts each picture itself and sends it to the window as an X
 // image. Two paths, chosen at initialisation:
-//  - the image path (modes 0-2): a picture surface, an RGB surface and a window-sized
+//  - the image path: a picture surface, an RGB surface and a window-sized
 //    shared-memory image; it can be freed and then refuses to draw (-9) until initialised;
-//  - the plain path (mode 3): a converted picture stretched into the window 2 pixels short of
+//  - the plain path: a converted picture stretched into the window 2 pixels short of
 //    the stored window rectangle with XPutImage; used when the image path cannot be set up
 //    or when asked for, and unaffected by free.
 // With no X server the port behaves the same but draws nowhere.
 class XImageDisplayer : public IDisplayerF {
   public:
-    static constexpr int kModeYuv = 0;
-    static constexpr int kModeInitial = 1;
-    static constexpr int kModePlain = 3;
+    // The path drawing takes; initial until the first initialisation.
+    enum class Mode { kInitial, kImage, kPlain };
 
     XImageDisplayer();
     ~XImageDisplayer() override;
@@ -53,15 +52,14 @@ class XImageDisplayer : public IDisplayerF {
     void SetMirrorMode(int mode) override { mirror_ = mode; }
     // Zoom and split screen are not drawn here and are taken without complaint; mosaics and
     // the picture offset are refused.
-    int SetZoom(int, int, int) override { return 0; }
-    int SetSplitScreen(int) override { return 0; }
-    int SetMosaics(int, int, int, int) override { return 1; }
-    int SelectMosaicAt(int, int) override { return 1; }
-    int UpdateMosaics(int) override { return 1; }
-    int SetOffsetStart(int, int, int) override { return 1; }
-    int SetOffsetEnd(int, int) override { return 1; }
+    bool SetZoom(int, int, int) override { return true; }
+    bool SetSplitScreen(int) override { return true; }
+    bool SetMosaics(int, int, int, int) override { return false; }
+    bool SelectMosaicAt(int, int) override { return false; }
+    bool UpdateMosaics(bool) override { return false; }
+    bool SetOffsetStart(bool, int, int) override { return false; }
+    bool SetOffsetEnd(int, int) override { return false; }
 
-    int Mode() const { return mode_; }
     bool Ready() const { return ready_; }
     RECT WindowRect() const { return windowRect_; }
 
@@ -101,7 +99,7 @@ class XImageDisplayer : public IDisplayerF {
     int width_ = 0;
     int height_ = 0;
     bool ready_ = false;
-    int mode_ = kModeInitial;
+    Mode mode_ = Mode::kInitial;
 
     CMutexLock callbackLock_;
     AVSHOW_DisplayCallback displayCallback_ = nullptr;

@@ -71,7 +71,7 @@ TEST(ViewGeometry, MosaicMappingTable) {
         if (c.zoomed) {
             g.SetZoom(0, 500, 500, 2);
         }
-        EXPECT_EQ(g.SetMosaics(c.mirror, c.x1, c.y1, c.x2, c.y2), 0);
+        EXPECT_TRUE(g.SetMosaics(c.mirror, c.x1, c.y1, c.x2, c.y2));
         const MosaicRect& r = g.Pending();
         EXPECT_EQ(r.left, c.expected.left) << "mirror " << c.mirror << " zoomed " << c.zoomed;
         EXPECT_EQ(r.top, c.expected.top) << "mirror " << c.mirror << " zoomed " << c.zoomed;
@@ -82,7 +82,7 @@ TEST(ViewGeometry, MosaicMappingTable) {
 
 TEST(ViewGeometry, InvertedMosaicIsRefusedAndNotCommitted) {
     ViewGeometry g;
-    EXPECT_EQ(g.SetMosaics(0, 100, 100, 50, 200), 1);
+    EXPECT_FALSE(g.SetMosaics(0, 100, 100, 50, 200));
     g.UpdateMosaics(true);
     EXPECT_TRUE(g.Mosaics().empty());
     EXPECT_FALSE(g.PendingValid());
@@ -95,26 +95,26 @@ TEST(ViewGeometry, RightClickSelectsTheEarlierOfOverlappingMosaicsAndDeletesOnly
     g.SetMosaics(0, 200, 200, 800, 800);
     g.UpdateMosaics(true);
     ASSERT_EQ(g.Mosaics().size(), 2U);
-    EXPECT_EQ(g.SelectAt(0, 300, 300), 0);
+    EXPECT_TRUE(g.SelectAt(0, 300, 300));
     EXPECT_EQ(g.Selected(), 0);
     g.UpdateMosaics(false);
     ASSERT_EQ(g.Mosaics().size(), 1U);
     EXPECT_EQ(g.Mosaics()[0].left, 200);
     EXPECT_EQ(g.Selected(), -1);
     // Outside every rectangle: nothing selected, delete does nothing.
-    EXPECT_EQ(g.SelectAt(0, 50, 50), 1);
+    EXPECT_FALSE(g.SelectAt(0, 50, 50));
     g.UpdateMosaics(false);
     EXPECT_EQ(g.Mosaics().size(), 1U);
     // Right edge is exclusive.
-    EXPECT_EQ(g.SelectAt(0, 800, 500), 1);
+    EXPECT_FALSE(g.SelectAt(0, 800, 500));
 }
 
 TEST(ViewGeometry, DragMovesTheViewWhileActiveAndOnEnd) {
     ViewGeometry g;
-    EXPECT_EQ(g.SetOffsetStart(0, 1, 500, 500), 1);  // no zoom: no drag
+    EXPECT_FALSE(g.SetOffsetStart(0, true, 500, 500));  // no zoom: no drag
     EXPECT_FALSE(g.DragActive());
     g.SetZoom(0, 500, 500, 2);
-    EXPECT_EQ(g.SetOffsetStart(0, 1, 500, 500), 0);  // maps to (500, 500)
+    EXPECT_TRUE(g.SetOffsetStart(0, true, 500, 500));  // maps to (500, 500)
     EXPECT_TRUE(g.DragActive());
     g.SetOffsetEnd(0, 700, 300);  // maps to (600, 400)
     int x = 0;
@@ -123,15 +123,15 @@ TEST(ViewGeometry, DragMovesTheViewWhileActiveAndOnEnd) {
     EXPECT_EQ(x, 150);
     EXPECT_EQ(y, 350);
     EXPECT_EQ(g.OriginX(), 250);  // stored origin moves only at the end
-    EXPECT_EQ(g.SetOffsetStart(0, 0, 0, 0), 0);
+    EXPECT_TRUE(g.SetOffsetStart(0, false, 0, 0));
     EXPECT_FALSE(g.DragActive());
     EXPECT_EQ(g.OriginX(), 150);
     EXPECT_EQ(g.OriginY(), 350);
     // A second end without a drag must not move the view again.
-    g.SetOffsetStart(0, 0, 0, 0);
+    g.SetOffsetStart(0, false, 0, 0);
     EXPECT_EQ(g.OriginX(), 150);
     // A drag far past the edge is clamped to the picture.
-    g.SetOffsetStart(0, 1, 0, 0);
+    g.SetOffsetStart(0, true, 0, 0);
     g.SetOffsetEnd(0, 1000, 1000);
     g.DrawOrigin(x, y);
     EXPECT_EQ(x, 0);

@@ -64,12 +64,12 @@ int CAVConvert::Start(int32_t startMs, int32_t endMs, const char* path, int32_t 
     // A range outside the recording would convert from wherever the readers happen to be.
     const int64_t length = source_.LengthMs();
     if (startMs < 0 || endMs <= startMs || (length > 0 && startMs >= length)) {
-        TV_LOG(2, "CAVConvert::Start --- range %d..%d outside the recording of %lld ms", startMs,
+        TV_LOG(3, "CAVConvert::Start: range %d..%d outside the recording of %lld ms", startMs,
                endMs, static_cast<long long>(length));
         return 1;
     }
     if (source_.IsInput(path)) {
-        TV_LOG(2, "CAVConvert::Start --- %s is one of the recordings converted", path);
+        TV_LOG(3, "CAVConvert::Start: %s is one of the recordings converted", path);
         return 1;
     }
     auto writer = std::make_unique<AviWriter>();
@@ -103,7 +103,7 @@ int CAVConvert::Start(int32_t startMs, int32_t endMs, const char* path, int32_t 
 }
 
 uint32_t CAVConvert::ThreadBody() {
-    DebugPrint("CAVConvert: conversion thread begins");
+    DebugPrint("CAVConvert::ThreadBody: conversion begins");
     int32_t lastMs = 0;
     bool ended = false;
     bool failed = false;
@@ -131,7 +131,7 @@ uint32_t CAVConvert::ThreadBody() {
     }
     const bool completed = FinishFile(failed);
     if (!completed) {
-        TV_LOG(4, "CAVConvert: the conversion failed after %d ms: %s", lastMs,
+        TV_LOG(4, "CAVConvert::ThreadBody: the conversion failed after %d ms: %s", lastMs,
                std::strerror(error_));
         Report(AVPLAY_CONVERT_FAILED, lastMs);
     } else if (ended && !StopEvent().IsSet()) {
@@ -140,7 +140,7 @@ uint32_t CAVConvert::ThreadBody() {
         // Stopped: how far the completed file reaches.
         Report(AVPLAY_CONVERT_RUNNING, lastMs);
     }
-    DebugPrint("CAVConvert: conversion thread ends");
+    DebugPrint("CAVConvert::ThreadBody: conversion ends");
     return 0;
 }
 

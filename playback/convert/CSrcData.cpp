@@ -359,10 +359,9 @@ void CSrcData::WriteMosaic(uint64_t t, const CEvent* stop) {
             break;
         }
         bool key = false;
-        int bytes = encoder_.Encode(picture_.Data(), output_.data(), output_.size(), &key);
-        if (bytes < 0) {
-            bytes = 0;
-        }
+        // A picture the encoder fails on leaves an empty chunk: the stream keeps its timing.
+        const size_t bytes =
+            encoder_.Encode(picture_.Data(), output_.data(), output_.size(), &key).value_or(0);
         writer_->WriteChunk(tag, output_.data(), static_cast<uint32_t>(bytes),
                             key ? AviWriter::kKeyFrameFlag : 0);
     }

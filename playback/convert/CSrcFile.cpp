@@ -45,7 +45,7 @@ int CSrcFile::Open(const CAVFileMgr& manager, const char* plugin, FileRecord* fi
     if (decode) {
         try {
             decoder_ = std::make_unique<CVDECH264>(nullptr);
-            decoder_->Init(0);
+            decoder_->Init();
         } catch (const std::bad_alloc&) {
             TV_LOG(4, "CSrcFile::Open: no memory for the decoder");
             decoder_.reset();
@@ -126,7 +126,7 @@ bool CSrcFile::ProcessVideo(const FrameDescriptor& frame, uint64_t time) {
     lastVideoTime_ = time;
     if (decoder_) {
         return decoder_->Decode(static_cast<int>(frame.type), frame.data,
-                                static_cast<int>(frame.length), time) != 0;
+                                static_cast<int>(frame.length), time);
     }
     if (frame.length > kMaxFrameBytes) {
         // Refused whole: an empty frame stands in for it, so that a stale one is not taken

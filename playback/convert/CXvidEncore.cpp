@@ -93,10 +93,11 @@ void CXvidEncore::Destroy() {
     height_ = 0;
 }
 
-int CXvidEncore::Encode(const uint8_t* picture, uint8_t* out, size_t capacity, bool* keyFrame) {
+std::optional<size_t> CXvidEncore::Encode(const uint8_t* picture, uint8_t* out, size_t capacity,
+                                          bool* keyFrame) {
     if (handle_ == nullptr || picture == nullptr || out == nullptr ||
         capacity < MaxFrameBytes(width_, height_)) {
-        return -1;
+        return std::nullopt;
     }
     xvid_enc_frame_t frame{};
     frame.version = kVersion;
@@ -110,11 +111,14 @@ int CXvidEncore::Encode(const uint8_t* picture, uint8_t* out, size_t capacity, b
     frame.motion = kPresets[kQualityPreset].motion;
     frame.type = XVID_TYPE_AUTO;
     frame.quant = kQuantiser;
-    int bytes = xvid_encore(handle_, XVID_ENC_ENCODE, &frame, nullptr);
+    const int bytes = xvid_encore(handle_, XVID_ENC_ENCODE, &frame, nullptr);
     if (keyFrame != nullptr) {
         *keyFrame = (frame.out_flags & XVID_KEYFRAME) != 0;
     }
-    return bytes < 0 ? -1 : bytes;
+    if (bytes < 0) {
+        return std::nullopt;
+    }
+    return static_cast<size_t>(bytes);
 }
 
 }  // namespace tv

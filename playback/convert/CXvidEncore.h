@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 namespace tv {
 
@@ -35,8 +36,9 @@ class CXvidEncore {
     bool IsCreated() const { return handle_ != nullptr; }
 
     // Encodes one picture into out (capacity at least MaxFrameBytes). Returns the number of
-    // bytes, 0 when the encoder held the frame back, -1 on failure.
-    int Encode(const uint8_t* picture, uint8_t* out, size_t capacity, bool* keyFrame);
+    // bytes, 0 when the encoder held the frame back, nothing on failure.
+    std::optional<size_t> Encode(const uint8_t* picture, uint8_t* out, size_t capacity,
+                                 bool* keyFrame);
 
   private:
     void* handle_ = nullptr;

@@ -73,9 +73,10 @@ void MosaicEncodeStage::Run() {
         }
         lock.unlock();
         bool key = false;
-        const int bytes = encoder_->Encode(picture_.data(), output_.data(), output_.size(), &key);
+        const size_t bytes =
+            encoder_->Encode(picture_.data(), output_.data(), output_.size(), &key).value_or(0);
         lock.lock();
-        frame_ = {output_.data(), bytes < 0 ? 0 : bytes, key};
+        frame_ = {output_.data(), bytes, key};
         done_ = true;
         changed_.notify_all();
     }

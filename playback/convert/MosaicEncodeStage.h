@@ -19,7 +19,7 @@ class MosaicEncodeStage {
   public:
     struct Frame {
         const uint8_t* data = nullptr;
-        int bytes = 0;
+        size_t bytes = 0;
         bool key = false;
     };
 

@@ -13,9 +13,9 @@ class CADEC {
     CADEC(const CADEC&) = delete;
     CADEC& operator=(const CADEC&) = delete;
 
-    // 1 when the decoder is ready.
-    virtual int Init() = 0;
-    virtual int Release() { return 1; }
+    // True when the decoder is ready.
+    virtual bool Init() = 0;
+    virtual void Release() {}
     // outLength: on entry the room at out in bytes, on return the number of 16-bit samples
     // written. Never writes past the room.
     virtual bool Decode(const uint8_t* in, size_t inLength, int16_t* out, uint16_t* outLength) = 0;

@@ -13,23 +13,22 @@ CADECFaad::~CADECFaad() {
     CloseDecoder();
 }
 
-int CADECFaad::Init() {
+bool CADECFaad::Init() {
     CloseDecoder();
     decoder_ = NeAACDecOpen();
     if (decoder_ == nullptr) {
-        return 0;
+        return false;
     }
     NeAACDecConfigurationPtr config = NeAACDecGetCurrentConfiguration(decoder_);
     config->outputFormat = FAAD_FMT_16BIT;
     // Recorders write plain AAC: no guessed SBR that would double the rate.
     config->dontUpSampleImplicitSBR = 1;
     NeAACDecSetConfiguration(decoder_, config);
-    return 1;
+    return true;
 }
 
-int CADECFaad::Release() {
+void CADECFaad::Release() {
     CloseDecoder();
-    return 1;
 }
 
 void CADECFaad::CloseDecoder() {
@@ -62,7 +61,8 @@ bool CADECFaad::Decode(const uint8_t* in, size_t inLength, int16_t* out, uint16_
     NeAACDecFrameInfo info{};
     void* samples = NeAACDecDecode(decoder_, &info, data, length);
     if (samples == nullptr || info.error != 0) {
-        DebugPrint("NeAACDecDecode() failed");
+        DebugPrint("CADECFaad::Decode: AAC frame of %zu bytes does not decode: %s", inLength,
+                   NeAACDecGetErrorMessage(info.error));
         return false;
     }
     size_t bytes = std::min<size_t>(info.samples * 2, room & ~size_t{1});

@@ -12,8 +12,8 @@ class CADECFaad : public CADEC {
     CADECFaad(int codec, int parameter) : CADEC(codec, parameter) {}
     ~CADECFaad() override;
 
-    int Init() override;
-    int Release() override;
+    bool Init() override;
+    void Release() override;
     bool Decode(const uint8_t* in, size_t inLength, int16_t* out, uint16_t* outLength) override;
     int InputFrameSize() const override { return 8192; }
     int OutputSize() const override { return 1600; }

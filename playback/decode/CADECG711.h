@@ -9,7 +9,8 @@ class CADECG711 : public CADEC {
   public:
     explicit CADECG711(int codec);
 
-    int Init() override { return 0; }
+    // A table look-up: always ready.
+    bool Init() override { return true; }
     bool Decode(const uint8_t* in, size_t inLength, int16_t* out, uint16_t* outLength) override;
     int InputFrameSize() const override { return 88; }
     int OutputSize() const override { return 1920; }

@@ -35,10 +35,10 @@ int CADECHis::ModeFor(int codec, int parameter) {
     }
 }
 
-int CADECHis::Init() {
-    int mode = ModeFor(Codec(), Parameter());
-    ready_ = mode != 0 && HI_VOICE_DecReset(&state_, mode) == 0;
-    return ready_ ? 1 : 0;
+bool CADECHis::Init() {
+    const int mode = ModeFor(Codec(), Parameter());
+    ready_ = mode != 0 && state_.Reset(mode);
+    return ready_;
 }
 
 bool CADECHis::Decode(const uint8_t* in, size_t inLength, int16_t* out, uint16_t* outLength) {
@@ -49,7 +49,7 @@ bool CADECHis::Decode(const uint8_t* in, size_t inLength, int16_t* out, uint16_t
         return false;
     }
     uint16_t samples = static_cast<uint16_t>(*outLength / 2);
-    bool ok = HI_VOICE_DecodeFrame(&state_, in, inLength, out, &samples) == 0;
+    const bool ok = state_.Decode(in, inLength, out, &samples);
     *outLength = ok ? samples : 0;
     return ok;
 }

@@ -13,8 +13,7 @@ class CADECHis : public CADEC {
     // The mode for a codec code and parameter; 0 when the code has none.
     static int ModeFor(int codec, int parameter);
 
-    int Init() override;
-    int Release() override { return 0; }
+    bool Init() override;
     bool Decode(const uint8_t* in, size_t inLength, int16_t* out, uint16_t* outLength) override;
     int InputFrameSize() const override { return 88; }
     int OutputSize() const override { return 1600; }

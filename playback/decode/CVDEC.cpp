@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <mutex>
 
-#include "common/DebugOut.h"
+#include "common/DiagLog.h"
 #include "playback/decode/CDraw.h"
 #include "playback/decode/PictureSnapshot.h"
 
@@ -77,11 +77,11 @@ void CVDEC::Redraw() {
 bool CVDEC::CaptureBMP(const std::string& path) {
     std::lock_guard lock(pictureLock_);
     if (y_.empty()) {
-        DebugPrint("CVDEC::CaptureBMP[yuv 值为空!");
+        TV_LOG(3, "CVDEC::CaptureBMP: no picture decoded yet");
         return false;
     }
     if (!PictureSnapshot::WriteBmp(path, {y_.data(), u_.data(), v_.data(), width_, height_})) {
-        DebugPrint("CVDEC::CaptureBMP open file faild[%s]", path.c_str());
+        TV_LOG(3, "CVDEC::CaptureBMP: %s cannot be written", path.c_str());
         return false;
     }
     return true;
@@ -90,9 +90,14 @@ bool CVDEC::CaptureBMP(const std::string& path) {
 bool CVDEC::CaptureJPEG(const std::string& path) {
     std::lock_guard lock(pictureLock_);
     if (y_.empty()) {
+        TV_LOG(3, "CVDEC::CaptureJPEG: no picture decoded yet");
         return false;
     }
-    return PictureSnapshot::WriteJpeg(path, {y_.data(), u_.data(), v_.data(), width_, height_});
+    if (!PictureSnapshot::WriteJpeg(path, {y_.data(), u_.data(), v_.data(), width_, height_})) {
+        TV_LOG(3, "CVDEC::CaptureJPEG: %s cannot be written", path.c_str());
+        return false;
+    }
+    return true;
 }
 
 bool CVDEC::WithPicture(const std::function<void(const YuvView&)>& use) {

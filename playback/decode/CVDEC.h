@@ -29,16 +29,16 @@ class CVDEC {
     CVDEC(const CVDEC&) = delete;
     CVDEC& operator=(const CVDEC&) = delete;
 
-    // 1 when ready; does nothing when already ready.
-    virtual int Init(int reserved) = 0;
-    // 1 when a picture was produced.
-    virtual int Decode(int frameType, const uint8_t* data, int length, uint64_t time) = 0;
-    virtual int Close() = 0;
+    // True when ready; does nothing when already ready.
+    virtual bool Init() = 0;
+    // True when a picture was produced.
+    virtual bool Decode(int frameType, const uint8_t* data, int length, uint64_t time) = 0;
+    virtual void Close() = 0;
 
     // Decoding ahead of the clock: the pictures of a frame wait (oldest first) until
-    // PresentNext shows them. 1 when a picture was produced. A decoder that cannot hold
+    // PresentNext shows them. True when a picture was produced. A decoder that cannot hold
     // pictures shows them at once.
-    virtual int DecodeAhead(int frameType, const uint8_t* data, int length, uint64_t time) {
+    virtual bool DecodeAhead(int frameType, const uint8_t* data, int length, uint64_t time) {
         return Decode(frameType, data, length, time);
     }
     // Pictures waiting; read by other threads.

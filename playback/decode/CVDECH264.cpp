@@ -12,18 +12,6 @@ extern "C" {
 
 namespace tv {
 
-void CVDECH264::ContextDeleter::operator()(AVCodecContext* context) const {
-    avcodec_free_context(&context);
-}
-
-void CVDECH264::FrameDeleter::operator()(AVFrame* frame) const {
-    av_frame_free(&frame);
-}
-
-void CVDECH264::PacketDeleter::operator()(AVPacket* packet) const {
-    av_packet_free(&packet);
-}
-
 CVDECH264::CVDECH264(CDraw* draw) : CVDEC(draw) {
     OpenCodec();
 }
@@ -32,13 +20,12 @@ CVDECH264::~CVDECH264() {
     ReleaseCodec();
 }
 
-int CVDECH264::Init(int /*reserved*/) {
-    return OpenCodec() ? 1 : 0;
+bool CVDECH264::Init() {
+    return OpenCodec();
 }
 
-int CVDECH264::Close() {
+void CVDECH264::Close() {
     ReleaseCodec();
-    return 1;
 }
 
 bool CVDECH264::OpenCodec() {
@@ -97,30 +84,30 @@ bool CVDECH264::Send(int frameType, const uint8_t* data, int length) {
     if (sent < 0 && sent != AVERROR(EAGAIN)) {
         if (!errorLogged_) {
             errorLogged_ = true;
-            TV_LOG(1, "H.264 frame refused by the decoder (%d); further errors not logged", sent);
+            TV_LOG(1, "CVDECH264::Send: frame refused by the decoder (%d); no more logged", sent);
         }
     }
     return true;
 }
 
-int CVDECH264::Decode(int frameType, const uint8_t* data, int length, uint64_t time) {
+bool CVDECH264::Decode(int frameType, const uint8_t* data, int length, uint64_t time) {
     // Pictures still waiting come before this one.
     while (PresentNext()) {
     }
     if (!Send(frameType, data, length)) {
-        return 0;
+        return false;
     }
     bool produced = false;
     while (avcodec_receive_frame(context_.get(), frame_.get()) == 0) {
         produced = PresentFrame(frame_.get(), frameType == kKeyFrame, time) || produced;
         av_frame_unref(frame_.get());
     }
-    return produced ? 1 : 0;
+    return produced;
 }
 
-int CVDECH264::DecodeAhead(int frameType, const uint8_t* data, int length, uint64_t time) {
+bool CVDECH264::DecodeAhead(int frameType, const uint8_t* data, int length, uint64_t time) {
     if (!Send(frameType, data, length)) {
-        return 0;
+        return false;
     }
     bool produced = false;
     while (avcodec_receive_frame(context_.get(), frame_.get()) == 0) {
@@ -131,7 +118,7 @@ int CVDECH264::DecodeAhead(int frameType, const uint8_t* data, int length, uint6
         produced = pending_.Push(frame_.get(), time, frameType == kKeyFrame) || produced;
         av_frame_unref(frame_.get());
     }
-    return produced ? 1 : 0;
+    return produced;
 }
 
 bool CVDECH264::NextPictureTime(uint64_t* time) const {
@@ -159,7 +146,9 @@ bool CVDECH264::PresentFrame(const AVFrame* frame, bool show, uint64_t time) {
     if (frame->format != AV_PIX_FMT_YUV420P && frame->format != AV_PIX_FMT_YUVJ420P) {
         if (!errorLogged_) {
             errorLogged_ = true;
-            TV_LOG(1, "H.264 picture format %d is not 8-bit 4:2:0; not shown", frame->format);
+            TV_LOG(1,
+                   "CVDECH264::PresentFrame: picture format %d is not 8-bit 4:2:0; no more logged",
+                   frame->format);
         }
         return false;
     }

@@ -1,14 +1,10 @@
 #pragma once
 
-#include <memory>
 #include <vector>
 
+#include "common/FfmpegPtr.h"
 #include "playback/decode/CVDEC.h"
 #include "playback/decode/DecodedPictures.h"
-
-struct AVCodecContext;
-struct AVFrame;
-struct AVPacket;
 
 namespace tv {
 
@@ -18,11 +14,11 @@ class CVDECH264 final : public CVDEC {
     explicit CVDECH264(CDraw* draw);
     ~CVDECH264() override;
 
-    int Init(int reserved) override;
-    int Decode(int frameType, const uint8_t* data, int length, uint64_t time) override;
-    int Close() override;
+    bool Init() override;
+    bool Decode(int frameType, const uint8_t* data, int length, uint64_t time) override;
+    void Close() override;
 
-    int DecodeAhead(int frameType, const uint8_t* data, int length, uint64_t time) override;
+    bool DecodeAhead(int frameType, const uint8_t* data, int length, uint64_t time) override;
     size_t PendingPictures() const override { return pending_.Count(); }
     bool CanDecodeAhead() const override { return !pending_.Full(); }
     bool NextPictureTime(uint64_t* time) const override;
@@ -30,16 +26,6 @@ class CVDECH264 final : public CVDEC {
     void DropPending() override { pending_.Clear(); }
 
   private:
-    struct ContextDeleter {
-        void operator()(AVCodecContext* context) const;
-    };
-    struct FrameDeleter {
-        void operator()(AVFrame* frame) const;
-    };
-    struct PacketDeleter {
-        void operator()(AVPacket* packet) const;
-    };
-
     // Initialise and close without virtual dispatch, also from the constructor and destructor.
     bool OpenCodec();
     void ReleaseCodec();
@@ -47,9 +33,9 @@ class CVDECH264 final : public CVDEC {
     bool Send(int frameType, const uint8_t* data, int length);
     bool PresentFrame(const AVFrame* frame, bool show, uint64_t time);
 
-    std::unique_ptr<AVCodecContext, ContextDeleter> context_;
-    std::unique_ptr<AVFrame, FrameDeleter> frame_;
-    std::unique_ptr<AVPacket, PacketDeleter> packet_;
+    CodecContextPtr context_;
+    FramePtr frame_;
+    PacketPtr packet_;
     // The frame with the zeroed tail the decoder may read past its end.
     std::vector<uint8_t> input_;
     DecodedPictures pending_;

@@ -1,14 +1,6 @@
 #include "playback/decode/DecodedPictures.h"
 
-extern "C" {
-#include <libavutil/frame.h>
-}
-
 namespace tv {
-
-void DecodedPictures::FrameDeleter::operator()(AVFrame* frame) const {
-    av_frame_free(&frame);
-}
 
 DecodedPictures::DecodedPictures() {
     for (Slot& slot : slots_) {

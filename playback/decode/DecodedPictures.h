@@ -4,9 +4,8 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 
-struct AVFrame;
+#include "common/FfmpegPtr.h"
 
 namespace tv {
 
@@ -39,11 +38,8 @@ class DecodedPictures {
     bool Full() const { return count_ >= kCapacity; }
 
   private:
-    struct FrameDeleter {
-        void operator()(AVFrame* frame) const;
-    };
     struct Slot {
-        std::unique_ptr<AVFrame, FrameDeleter> frame;
+        FramePtr frame;
         uint64_t time = 0;
         bool show = false;
     };

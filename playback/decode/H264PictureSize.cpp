@@ -6,27 +6,18 @@ extern "C" {
 
 #include <algorithm>
 #include <climits>
-#include <memory>
 #include <vector>
 
 #include "common/FfmpegPtr.h"
 
 namespace tv {
 
-namespace {
-
-struct ParserDeleter {
-    void operator()(AVCodecParserContext* parser) const { av_parser_close(parser); }
-};
-
-}  // namespace
-
 H264PictureSize H264PictureSize::Of(std::span<const uint8_t> frame) {
     H264PictureSize size;
     if (frame.empty() || frame.size() > INT_MAX - AV_INPUT_BUFFER_PADDING_SIZE) {
         return size;
     }
-    std::unique_ptr<AVCodecParserContext, ParserDeleter> parser(av_parser_init(AV_CODEC_ID_H264));
+    ParserPtr parser(av_parser_init(AV_CODEC_ID_H264));
     CodecContextPtr context(avcodec_alloc_context3(nullptr));
     if (!parser || !context) {
         return size;

@@ -50,16 +50,6 @@ bool CodecOfMode(int mode, ModeCodec* codec) {
 
 }  // namespace
 
-void HiVoiceState::CodecDeleter::operator()(AVCodecContext* context) const {
-    avcodec_free_context(&context);
-}
-void HiVoiceState::CodecDeleter::operator()(AVFrame* frame) const {
-    av_frame_free(&frame);
-}
-void HiVoiceState::CodecDeleter::operator()(AVPacket* packet) const {
-    av_packet_free(&packet);
-}
-
 HiVoiceState::HiVoiceState() = default;
 HiVoiceState::~HiVoiceState() = default;
 
@@ -70,44 +60,44 @@ size_t HiVoiceState::FrameLength(const uint8_t* data, size_t available) {
     return kHeaderSize + 2 * static_cast<size_t>(data[2]);
 }
 
-int HiVoiceState::Reset(int mode) {
+bool HiVoiceState::Reset(int mode) {
     context_.reset();
     mode_ = 0;
     ModeCodec codec{};
     if (!CodecOfMode(mode, &codec)) {
-        return -1;
+        return false;
     }
     const AVCodec* decoder = avcodec_find_decoder(codec.id);
     if (decoder == nullptr) {
-        return -1;
+        return false;
     }
-    std::unique_ptr<AVCodecContext, CodecDeleter> context(avcodec_alloc_context3(decoder));
+    CodecContextPtr context(avcodec_alloc_context3(decoder));
     if (!context) {
-        return -1;
+        return false;
     }
     context->sample_rate = kSampleRate;
     av_channel_layout_default(&context->ch_layout, 1);
     context->bits_per_coded_sample = codec.bitsPerSample;
     if (avcodec_open2(context.get(), decoder, nullptr) < 0) {
-        return -1;
+        return false;
     }
     if (!frame_) {
         frame_.reset(av_frame_alloc());
         packet_.reset(av_packet_alloc());
         if (!frame_ || !packet_) {
-            return -1;
+            return false;
         }
     }
     context_ = std::move(context);
     mode_ = mode;
-    return 0;
+    return true;
 }
 
-int HiVoiceState::Decode(const uint8_t* frame, size_t length, int16_t* out, uint16_t* outSamples) {
+bool HiVoiceState::Decode(const uint8_t* frame, size_t length, int16_t* out, uint16_t* outSamples) {
     size_t frameLength = FrameLength(frame, length);
     if (!context_ || out == nullptr || outSamples == nullptr || frameLength <= kHeaderSize ||
         frameLength > length) {
-        return -1;
+        return false;
     }
     uint16_t room = *outSamples;
     *outSamples = 0;
@@ -115,13 +105,13 @@ int HiVoiceState::Decode(const uint8_t* frame, size_t length, int16_t* out, uint
     int payload = static_cast<int>(frameLength - kHeaderSize);
     context_->block_align = payload;
     if (av_new_packet(packet_.get(), payload) < 0) {
-        return -1;
+        return false;
     }
     std::memcpy(packet_->data, frame + kHeaderSize, static_cast<size_t>(payload));
     int sent = avcodec_send_packet(context_.get(), packet_.get());
     av_packet_unref(packet_.get());
     if (sent < 0) {
-        return -1;
+        return false;
     }
     size_t written = 0;
     while (avcodec_receive_frame(context_.get(), frame_.get()) == 0) {
@@ -131,16 +121,7 @@ int HiVoiceState::Decode(const uint8_t* frame, size_t length, int16_t* out, uint
         av_frame_unref(frame_.get());
     }
     *outSamples = static_cast<uint16_t>(written);
-    return 0;
-}
-
-int HI_VOICE_DecReset(HiVoiceState* state, int mode) {
-    return state == nullptr ? -1 : state->Reset(mode);
-}
-
-int HI_VOICE_DecodeFrame(HiVoiceState* state, const uint8_t* frame, size_t length, int16_t* out,
-                         uint16_t* outSamples) {
-    return state == nullptr ? -1 : state->Decode(frame, length, out, outSamples);
+    return true;
 }
 
 }  // namespace tv

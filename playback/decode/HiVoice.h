@@ -2,11 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 
-struct AVCodecContext;
-struct AVFrame;
-struct AVPacket;
+#include "common/FfmpegPtr.h"
 
 namespace tv {
 
@@ -29,26 +26,17 @@ class HiVoiceState {
     // Length of the voice frame at data (header included), 0 when it is no voice frame.
     static size_t FrameLength(const uint8_t* data, size_t available);
 
-    int Reset(int mode);
-    // outSamples: room on entry, samples written on return.
-    int Decode(const uint8_t* frame, size_t length, int16_t* out, uint16_t* outSamples);
+    // False for a mode without a codec or a codec FFmpeg cannot open.
+    bool Reset(int mode);
+    // outSamples: room on entry, samples written on return. False when the frame is refused.
+    bool Decode(const uint8_t* frame, size_t length, int16_t* out, uint16_t* outSamples);
     int Mode() const { return mode_; }
 
   private:
-    struct CodecDeleter {
-        void operator()(AVCodecContext* context) const;
-        void operator()(AVFrame* frame) const;
-        void operator()(AVPacket* packet) const;
-    };
-    std::unique_ptr<AVCodecContext, CodecDeleter> context_;
-    std::unique_ptr<AVFrame, CodecDeleter> frame_;
-    std::unique_ptr<AVPacket, CodecDeleter> packet_;
+    CodecContextPtr context_;
+    FramePtr frame_;
+    PacketPtr packet_;
     int mode_ = 0;
 };
-
-// The voice library's calls: 0 on success.
-int HI_VOICE_DecReset(HiVoiceState* state, int mode);
-int HI_VOICE_DecodeFrame(HiVoiceState* state, const uint8_t* frame, size_t length, int16_t* out,
-                         uint16_t* outSamples);
 
 }  // namespace tv

@@ -1,42 +1,13 @@
 #include "playback/decode/PictureSnapshot.h"
 
-#include <jpeglib.h>
-#include <unistd.h>
-
-#include <csetjmp>
-#include <cstdio>
-#include <functional>
-#include <memory>
 #include <vector>
 
 #include "avshow.h"
 #include "common/BmpFile.h"
-#include "common/FilePtr.h"
-#include "common/ReplacingFile.h"
+#include "common/JpegFile.h"
 
 namespace tv {
 namespace {
-
-// Writes a picture file beside its target and puts it in the target's place only when the
-// whole of it is on the disk: a capture that fails half-way leaves an older file as it was.
-bool WriteReplacing(const std::string& path, const std::function<bool(FILE*)>& write) {
-    ReplacingFile output;
-    if (!output.Open(path)) {
-        return false;
-    }
-    const int fd = ::dup(output.Fd());
-    if (fd < 0) {
-        return false;
-    }
-    FilePtr file(::fdopen(fd, "wb"));
-    if (!file) {
-        ::close(fd);
-        return false;
-    }
-    bool ok = write(file.get());
-    ok = std::fclose(file.release()) == 0 && ok;
-    return ok && output.Commit();
-}
 
 // Tightly packed BGR rows; a negative height gives the bottom row first.
 std::vector<uint8_t> ToBgr(const YuvView& picture, bool bottomUp) {
@@ -45,44 +16,6 @@ std::vector<uint8_t> ToBgr(const YuvView& picture, bool bottomUp) {
                            picture.YStride(), picture.UStride(), picture.width,
                            bottomUp ? -picture.height : picture.height);
     return bgr;
-}
-
-struct JpegError {
-    jpeg_error_mgr manager;
-    std::jmp_buf jump;
-};
-
-// The library's default error exit ends the process; errors come back here instead.
-[[noreturn]] void JpegErrorExit(j_common_ptr cinfo) {
-    std::longjmp(reinterpret_cast<JpegError*>(cinfo->err)->jump, 1);
-}
-
-// No object with a destructor lives in this frame, so the error jump leaves nothing behind.
-bool Compress(FILE* file, const uint8_t* bgr, int width, int height) {
-    jpeg_compress_struct cinfo{};
-    JpegError error{};
-    cinfo.err = jpeg_std_error(&error.manager);
-    error.manager.error_exit = JpegErrorExit;
-    if (setjmp(error.jump) != 0) {
-        jpeg_destroy_compress(&cinfo);
-        return false;
-    }
-    jpeg_create_compress(&cinfo);
-    jpeg_stdio_dest(&cinfo, file);
-    cinfo.image_width = static_cast<JDIMENSION>(width);
-    cinfo.image_height = static_cast<JDIMENSION>(height);
-    cinfo.input_components = 3;
-    cinfo.in_color_space = JCS_EXT_BGR;
-    jpeg_set_defaults(&cinfo);
-    jpeg_start_compress(&cinfo, TRUE);
-    const size_t rowBytes = static_cast<size_t>(width) * 3;
-    while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW row = const_cast<uint8_t*>(bgr + rowBytes * cinfo.next_scanline);
-        jpeg_write_scanlines(&cinfo, &row, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    return true;
 }
 
 }  // namespace
@@ -100,9 +33,7 @@ bool PictureSnapshot::WriteJpeg(const std::string& path, const YuvView& picture)
         return false;
     }
     const std::vector<uint8_t> bgr = ToBgr(picture, false);
-    return WriteReplacing(path, [&](FILE* file) {
-        return Compress(file, bgr.data(), picture.width, picture.height);
-    });
+    return JpegFile::Write(path, bgr.data(), picture.width, picture.height);
 }
 
 }  // namespace tv

@@ -10,9 +10,9 @@
 #include "common/DebugOut.h"
 #include "common/DiagLog.h"
 #include "common/Utils.h"
+#include "common/VoiceFrameCutter.h"
 #include "playback/decode/CDraw.h"
 #include "playback/decode/CVDECH264.h"
-#include "playback/decode/VoiceFrameCutter.h"
 #include "playback/group/CWave.h"
 #include "playback/group/ChannelHost.h"
 #include "playback/group/WaterMarkText.h"
@@ -447,7 +447,7 @@ bool CPlayer::DecodeStep() {
     tookPicture_ = true;
     waterMark_->Show(frameBuffer_.data(), header.length);
     const bool produced =
-        video_ && video_->Decode(header.type, frameBuffer_.data(), header.length, header.time) != 0;
+        video_ && video_->Decode(header.type, frameBuffer_.data(), header.length, header.time);
     if (produced) {
         decodedOne_ = true;
     }

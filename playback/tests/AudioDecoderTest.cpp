@@ -56,7 +56,7 @@ TEST(AudioDecoderFactoryTest, DecoderByCodecCode) {
         auto decoder = AudioDecoderFactory::ForCodec(c.codec, c.parameter);
         auto* voice = dynamic_cast<CADECHis*>(decoder.get());
         ASSERT_NE(voice, nullptr);
-        EXPECT_EQ(voice->Init(), c.mode != 0 ? 1 : 0);
+        EXPECT_EQ(voice->Init(), c.mode != 0);
         EXPECT_EQ(voice->Mode(), c.mode);
     }
 }
@@ -113,7 +113,7 @@ TEST_P(VoiceDecodeTest, ToneSurvivesTheRoundTrip) {
         }
     }
     CADECHis decoder(c.codec, c.parameter);
-    ASSERT_EQ(decoder.Init(), 1);
+    ASSERT_TRUE(decoder.Init());
     std::vector<int16_t> decoded;
     int16_t out[4096];
     for (const auto& packet : packets) {
@@ -138,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(VoiceDecodeTest, MalformedFramesProduceNothing) {
     CADECHis decoder(2, 5);
-    ASSERT_EQ(decoder.Init(), 1);
+    ASSERT_TRUE(decoder.Init());
     int16_t out[512];
     std::vector<std::vector<uint8_t>> bad = {
         {},
@@ -153,7 +153,7 @@ TEST(VoiceDecodeTest, MalformedFramesProduceNothing) {
         EXPECT_EQ(length, 0);
     }
     CADECHis none(11, 0);
-    EXPECT_EQ(none.Init(), 0);
+    EXPECT_FALSE(none.Init());
     uint16_t length = sizeof out;
     std::vector<uint8_t> frame = {0x00, 0x01, 0x01, 0x00, 1, 2};
     EXPECT_FALSE(none.Decode(frame.data(), frame.size(), out, &length));
@@ -170,7 +170,7 @@ TEST(FaadTest, DecodesAdtsFramesWithinTheRoom) {
     auto packets = test::Encode("aac", stereo, 16000, 2, 64000);
     ASSERT_GT(packets.size(), 4u);
     CADECFaad decoder(AVFILE_CODEC_AAC, 0);
-    ASSERT_EQ(decoder.Init(), 1);
+    ASSERT_TRUE(decoder.Init());
     std::vector<int16_t> out(8192);
     size_t total = 0;
     for (const auto& packet : packets) {
@@ -186,7 +186,7 @@ TEST(FaadTest, DecodesAdtsFramesWithinTheRoom) {
 
     // Room for 100 samples: exactly 100 come out, nothing beyond.
     CADECFaad small(AVFILE_CODEC_AAC, 0);
-    ASSERT_EQ(small.Init(), 1);
+    ASSERT_TRUE(small.Init());
     std::vector<int16_t> guard(300, 0x5555);
     bool any = false;
     for (const auto& packet : packets) {
@@ -202,7 +202,7 @@ TEST(FaadTest, DecodesAdtsFramesWithinTheRoom) {
 
     // Garbage is refused without a crash.
     CADECFaad garbage(AVFILE_CODEC_AAC, 0);
-    ASSERT_EQ(garbage.Init(), 1);
+    ASSERT_TRUE(garbage.Init());
     std::vector<uint8_t> noise(300, 0x3C);
     uint16_t length = 8192;
     EXPECT_FALSE(garbage.Decode(noise.data(), noise.size(), out.data(), &length));

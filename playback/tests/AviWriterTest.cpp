@@ -228,8 +228,9 @@ TEST(AviWriterTest, WrittenFileDecodesInFfmpeg) {
         }
         picture.Place(0, 176, 144, y.data(), u.data(), v.data());
         bool key = false;
-        int bytes = encoder.Encode(picture.Data(), out.data(), out.size(), &key);
-        ASSERT_GT(bytes, 0);
+        const uint32_t bytes = static_cast<uint32_t>(
+            encoder.Encode(picture.Data(), out.data(), out.size(), &key).value_or(0));
+        ASSERT_GT(bytes, 0u);
         EXPECT_EQ(key, i == 0);
         ASSERT_TRUE(writer.WriteChunk(AviHeader::VideoTag(0), out.data(), bytes, key ? 0x10 : 0));
         ASSERT_TRUE(writer.WriteChunk(AviHeader::kAudioTag, pcm.data(), 640, 0));

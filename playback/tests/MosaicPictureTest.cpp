@@ -113,18 +113,17 @@ TEST(XvidEncoreTest, NoisePicturesStayInsideTheOutputRoom) {
                 sample = (random() & 1) != 0 ? 255 : 0;
             }
             bool key = false;
-            int bytes = encoder.Encode(picture.data(), out.data(), room, &key);
-            ASSERT_GT(bytes, 0);
-            ASSERT_LE(static_cast<size_t>(bytes), room);
-            beyondTwoBytesAPixel =
-                beyondTwoBytesAPixel || static_cast<size_t>(bytes) > size_t{2} * width * height;
+            const size_t bytes = encoder.Encode(picture.data(), out.data(), room, &key).value_or(0);
+            ASSERT_GT(bytes, 0u);
+            ASSERT_LE(bytes, room);
+            beyondTwoBytesAPixel = beyondTwoBytesAPixel || bytes > size_t{2} * width * height;
         }
         for (size_t i = room; i < out.size(); ++i) {
             ASSERT_EQ(out[i], 0xa5) << width << "x" << height << ": written past the room at " << i;
         }
         // Too little room is refused before the encoder runs.
         bool key = false;
-        EXPECT_EQ(encoder.Encode(picture.data(), out.data(), room - 1, &key), -1);
+        EXPECT_FALSE(encoder.Encode(picture.data(), out.data(), room - 1, &key));
     }
     EXPECT_TRUE(beyondTwoBytesAPixel);
     CXvidEncore odd;

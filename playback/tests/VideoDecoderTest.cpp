@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/testing/TempFolder.h"
 #include "common/tests/FileSizeLimit.h"
 #include "display/tests/TestWindow.h"
 #include "mkcard/H264Encoder.h"
@@ -86,10 +87,6 @@ class VideoDecoderTest : public ::testing::Test {
   protected:
     void SetUp() override {
         setenv("TARNVIEW_DISPLAY", "x11", 1);  // software ports: no GL context needed
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("kinema_video_" + std::to_string(getpid()) + "_" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(folder_);
         draw_ = std::make_unique<CDraw>();
         ASSERT_TRUE(draw_->IsOpen());
         decoder_ = std::make_unique<CVDECH264>(draw_.get());
@@ -98,7 +95,6 @@ class VideoDecoderTest : public ::testing::Test {
     void TearDown() override {
         decoder_.reset();
         draw_.reset();
-        std::filesystem::remove_all(folder_);
     }
     // Decodes every frame; returns how many produced a picture.
     int DecodeAll(const std::vector<EncodedFrame>& frames) {
@@ -114,7 +110,7 @@ class VideoDecoderTest : public ::testing::Test {
         ASSERT_EQ(draw_->SetHwnd(window.Id()), 0);
     }
 
-    std::filesystem::path folder_;
+    TempFolder folder_;
     std::unique_ptr<CDraw> draw_;
     std::unique_ptr<CVDECH264> decoder_;
     std::vector<std::pair<int, int>> notified_;
@@ -196,15 +192,14 @@ TEST_F(VideoDecoderTest, CorruptFramesAreSurvivedWithoutANewPicture) {
     for (const auto& bytes : corrupt) {
         decoder_->Decode(kPFrame, bytes.data(), static_cast<int>(bytes.size()), 0);
     }
-    EXPECT_EQ(decoder_->Decode(kPFrame, nullptr, 0, 0), 0);
+    EXPECT_FALSE(decoder_->Decode(kPFrame, nullptr, 0, 0));
     EXPECT_EQ(KeptFrameNumber(*decoder_), 2u);
 }
 
 TEST_F(VideoDecoderTest, BmpOfTheKeptPictureIsBottomRowFirst) {
     const EncodedFrame frame = EncodeHalves(352, 288);
-    ASSERT_EQ(
-        decoder_->Decode(frame.type, frame.bytes.data(), static_cast<int>(frame.bytes.size()), 0),
-        1);
+    ASSERT_TRUE(
+        decoder_->Decode(frame.type, frame.bytes.data(), static_cast<int>(frame.bytes.size()), 0));
     const std::filesystem::path path = folder_ / "shot.bmp";
     ASSERT_TRUE(decoder_->CaptureBMP(path.string()));
     const std::vector<uint8_t> bmp = ReadAll(path);
@@ -277,7 +272,7 @@ TEST_F(VideoDecoderTest, FailedCaptureKeepsTheFileThatWasThere) {
         }
     }
     std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder_.Path())) {
         names.insert(entry.path().filename().string());
     }
     EXPECT_EQ(names, (std::set<std::string>{"old.bmp", "old.jpg"}));
@@ -287,9 +282,8 @@ TEST_F(VideoDecoderTest, JpegDecodesBackToThePicture) {
     EXPECT_FALSE(decoder_->CaptureJPEG((folder_ / "none.jpg").string()));
     EXPECT_FALSE(std::filesystem::exists(folder_ / "none.jpg"));
     const EncodedFrame frame = EncodeHalves(352, 288);
-    ASSERT_EQ(
-        decoder_->Decode(frame.type, frame.bytes.data(), static_cast<int>(frame.bytes.size()), 0),
-        1);
+    ASSERT_TRUE(
+        decoder_->Decode(frame.type, frame.bytes.data(), static_cast<int>(frame.bytes.size()), 0));
     const std::filesystem::path path = folder_ / "shot.jpg";
     ASSERT_TRUE(decoder_->CaptureJPEG(path.string()));
     EXPECT_FALSE(decoder_->CaptureJPEG((folder_ / "no" / "such.jpg").string()));

@@ -37,23 +37,13 @@ int AdtsRateIndex(uint32_t rate) {
 
 }  // namespace
 
-void AudioTrackEncoder::ContextDeleter::operator()(AVCodecContext* context) const {
-    avcodec_free_context(&context);
-}
-void AudioTrackEncoder::FrameDeleter::operator()(AVFrame* frame) const {
-    av_frame_free(&frame);
-}
-void AudioTrackEncoder::PacketDeleter::operator()(AVPacket* packet) const {
-    av_packet_free(&packet);
-}
-
 AudioTrackEncoder::AudioTrackEncoder(AudioCodec codec, int audioChannel)
     : codec_(codec), info_(InfoOf(codec)), toneHz_(ToneHz(audioChannel)) {
     switch (codec_) {
         case AudioCodec::None:
             throw std::invalid_argument("no audio to encode");
         case AudioCodec::RawPcm:
-            chunkBytes_ = info_.chunkSamples * 2;
+            chunkBytes_ = static_cast<size_t>(info_.chunkSamples) * 2;
             break;
         case AudioCodec::MuLaw:
             OpenEncoder("pcm_mulaw");

@@ -2,15 +2,11 @@
 
 #include <cstdint>
 #include <deque>
-#include <memory>
 #include <vector>
 
 #include "AudioCodec.h"
 #include "ImaAdpcmEncoder.h"
-
-struct AVCodecContext;
-struct AVFrame;
-struct AVPacket;
+#include "common/FfmpegPtr.h"
 
 namespace mkcard {
 
@@ -33,16 +29,6 @@ class AudioTrackEncoder {
     static double ToneHz(int audioChannel) { return 300.0 + 200.0 * audioChannel; }
 
   private:
-    struct ContextDeleter {
-        void operator()(AVCodecContext* context) const;
-    };
-    struct FrameDeleter {
-        void operator()(AVFrame* frame) const;
-    };
-    struct PacketDeleter {
-        void operator()(AVPacket* packet) const;
-    };
-
     void OpenEncoder(const char* name);
     // Sends one encoder frame of tone and appends what comes out.
     void EncodeMore();
@@ -57,9 +43,9 @@ class AudioTrackEncoder {
     size_t chunkBytes_ = 0;                     // byte-stream families: bytes per chunk
     std::deque<uint8_t> bytes_;                 // byte-stream families
     std::deque<std::vector<uint8_t>> packets_;  // framed families
-    std::unique_ptr<AVCodecContext, ContextDeleter> context_;
-    std::unique_ptr<AVFrame, FrameDeleter> frame_;
-    std::unique_ptr<AVPacket, PacketDeleter> packet_;
+    tv::CodecContextPtr context_;
+    tv::FramePtr frame_;
+    tv::PacketPtr packet_;
     int frameSamples_ = 0;
     ImaAdpcmEncoder adpcm_;
 };

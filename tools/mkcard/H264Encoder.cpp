@@ -22,16 +22,6 @@ namespace {
 
 }  // namespace
 
-void H264Encoder::ContextDeleter::operator()(AVCodecContext* context) const {
-    avcodec_free_context(&context);
-}
-void H264Encoder::FrameDeleter::operator()(AVFrame* frame) const {
-    av_frame_free(&frame);
-}
-void H264Encoder::PacketDeleter::operator()(AVPacket* packet) const {
-    av_packet_free(&packet);
-}
-
 H264Encoder::H264Encoder(const H264Settings& settings) : settings_(settings) {
     const AVCodec* codec = avcodec_find_encoder_by_name("libx264");
     if (codec == nullptr) {

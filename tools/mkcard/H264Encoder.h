@@ -1,14 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 #include "YuvPicture.h"
-
-struct AVCodecContext;
-struct AVFrame;
-struct AVPacket;
+#include "common/FfmpegPtr.h"
 
 namespace mkcard {
 
@@ -43,20 +39,10 @@ class H264Encoder {
     AccessUnit Encode(const YuvPicture& picture);
 
   private:
-    struct ContextDeleter {
-        void operator()(AVCodecContext* context) const;
-    };
-    struct FrameDeleter {
-        void operator()(AVFrame* frame) const;
-    };
-    struct PacketDeleter {
-        void operator()(AVPacket* packet) const;
-    };
-
     H264Settings settings_;
-    std::unique_ptr<AVCodecContext, ContextDeleter> context_;
-    std::unique_ptr<AVFrame, FrameDeleter> frame_;
-    std::unique_ptr<AVPacket, PacketDeleter> packet_;
+    tv::CodecContextPtr context_;
+    tv::FramePtr frame_;
+    tv::PacketPtr packet_;
     int64_t nextPts_ = 0;
 };
 

@@ -3,8 +3,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <memory>
 #include <string_view>
+
+#include "common/FilePtr.h"
 
 namespace mkcard {
 
@@ -34,17 +35,11 @@ class RiffWriter {
     void Close();
 
   private:
-    struct FileCloser {
-        void operator()(std::FILE* file) const {
-            (void)std::fclose(file);  // NOLINT(cppcoreguidelines-owning-memory)
-        }
-    };
-
     void PatchU32(uint32_t position, uint32_t value);
     [[noreturn]] void Fail(const char* what) const;
 
     std::filesystem::path path_;
-    std::unique_ptr<std::FILE, FileCloser> file_;
+    tv::FilePtr file_;
     uint32_t position_ = 0;
 };
 

@@ -13,8 +13,8 @@
 #include "RecordingOpener.h"
 #include "StagedOutput.h"
 #include "avplay.h"
+#include "common/RmcSentence.h"
 #include "common/WideText.h"
-#include "gpsfile/CRmcSentence.h"
 #include "gpssavefile.h"
 
 namespace tarnctl {
@@ -36,7 +36,7 @@ class TrackSink {
         }
         // The record starts with the sentence, or with zeros when the frame had no fix.
         const std::string_view sentence(data, strnlen(data, kSentenceSize));
-        const auto position = tv::CRmcSentence::Parse(sentence);
+        const auto position = tv::RmcSentence::Parse(sentence);
         if (!position) {
             return;
         }

@@ -7,8 +7,8 @@
 
 namespace tarnctl {
 
-// What the playback library makes of a recording: its picture size, its audio format and how
-// long its audio lasts once decoded.
+// What a recording holds: its picture size, its audio format and how long its audio lasts once
+// decoded.
 struct MediaFacts {
     int width = 0;
     int height = 0;
@@ -20,7 +20,7 @@ struct MediaFacts {
     double audioSeconds = 0;
 };
 
-// Reads a recording through the plug-ins with the playback library's decoders.
+// Reads a recording through the plug-in and decodes it with FFmpeg.
 class MediaProbe {
   public:
     // Opens with the password check on: 0, or the open's failure code (2: the password list

@@ -41,8 +41,8 @@ bool EndsWithAnyCase(const std::string& text, const std::string& tail) {
     return true;
 }
 
-// The library says nothing of a capture that failed half-way (a full disk): a complete BMP is as
-// long as its header says, a complete JPEG ends with its end-of-image marker.
+// A second check after the write that a capture did not stop half-way (a full disk): a complete
+// BMP is as long as its header says, a complete JPEG ends with its end-of-image marker.
 bool CompletePicture(const std::string& path, bool jpeg) {
     std::ifstream in(path, std::ios::binary | std::ios::ate);
     const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : 0;
@@ -125,7 +125,6 @@ int SnapshotCommand::Run(const std::vector<std::string>& args) {
         return RecordingOpener::Fail(kName, *out + ": cannot be written: " + error,
                                      kExitUnreadable);
     }
-    // The decoder does not say when a write failed half-way (a full disk).
     if (!picture.Write(staged.Path(), jpeg) || !CompletePicture(staged.Path(), jpeg)) {
         return RecordingOpener::Fail(kName, "the picture could not be written whole to " + *out,
                                      kExitUnreadable);

@@ -5,11 +5,11 @@ extern "C" {
 }
 
 #include <cstdio>
-#include <memory>
 #include <numeric>
 #include <optional>
 #include <vector>
 
+#include "common/FfmpegPtr.h"
 #include "mkcard/RecordingPlan.h"
 #include "mkcard/TestPattern.h"
 #include "mkcard/VideoTrack.h"
@@ -23,16 +23,6 @@ struct Sizes {
     std::vector<std::optional<uint32_t>> counters;  // read back from the decoded pictures
 };
 
-struct ContextFree {
-    void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
-};
-struct FrameFree {
-    void operator()(AVFrame* f) const { av_frame_free(&f); }
-};
-struct PacketFree {
-    void operator()(AVPacket* p) const { av_packet_free(&p); }
-};
-
 // Encodes seconds of a 704x576 camera and decodes every frame again with FFmpeg.
 Sizes Encode(double keyFrameWeight, int seconds) {
     RecordingPlan plan;
@@ -43,9 +33,9 @@ Sizes Encode(double keyFrameWeight, int seconds) {
     plan.keyFrameWeight = keyFrameWeight;
     VideoTrack track(plan);
     const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_H264);
-    std::unique_ptr<AVCodecContext, ContextFree> context(avcodec_alloc_context3(codec));
-    std::unique_ptr<AVFrame, FrameFree> frame(av_frame_alloc());
-    std::unique_ptr<AVPacket, PacketFree> packet(av_packet_alloc());
+    tv::CodecContextPtr context(avcodec_alloc_context3(codec));
+    tv::FramePtr frame(av_frame_alloc());
+    tv::PacketPtr packet(av_packet_alloc());
     EXPECT_EQ(avcodec_open2(context.get(), codec, nullptr), 0);
     Sizes sizes;
     for (int n = 0; n < seconds * plan.fps; ++n) {

@@ -8,7 +8,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +15,8 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 }
 
+#include "common/FfmpegPtr.h"
+#include "common/testing/TempFolder.h"
 #include "mkcard/CardConstants.h"
 #include "mkcard/DesCipher.h"
 #include "mkcard/GpsRoute.h"
@@ -29,14 +30,6 @@ namespace {
 
 class RecordingWriterTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("mkcard-test-" + std::to_string(::getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(folder_);
-    }
-    void TearDown() override { std::filesystem::remove_all(folder_); }
-
     RecordingPlan Describe(const std::string& name) const {
         RecordingPlan desc;
         desc.path = folder_ / name;
@@ -58,7 +51,7 @@ class RecordingWriterTest : public ::testing::Test {
         return std::string(reinterpret_cast<const char*>(b.data() + at), 4);
     }
 
-    std::filesystem::path folder_;
+    tv::TempFolder folder_;
 };
 
 TEST_F(RecordingWriterTest, ContainerLayout) {
@@ -213,20 +206,14 @@ TEST_F(RecordingWriterTest, KeyFramesStartAsTheAudioFamilyDemands) {
     }
 }
 
-struct CodecFree {
-    void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
-    void operator()(AVPacket* p) const { av_packet_free(&p); }
-    void operator()(AVFrame* f) const { av_frame_free(&f); }
-};
-
 // Decodes every audio chunk of a recording with the FFmpeg decoder of the family; the first
 // channel's samples, or nothing when a chunk does not decode.
 std::vector<int16_t> DecodeAudio(const RecordingManifest& m, AVCodecID codecId, int blockAlign,
                                  size_t skipHeader) {
     const AVCodec* codec = avcodec_find_decoder(codecId);
-    std::unique_ptr<AVCodecContext, CodecFree> context(avcodec_alloc_context3(codec));
-    std::unique_ptr<AVPacket, CodecFree> packet(av_packet_alloc());
-    std::unique_ptr<AVFrame, CodecFree> frame(av_frame_alloc());
+    tv::CodecContextPtr context(avcodec_alloc_context3(codec));
+    tv::PacketPtr packet(av_packet_alloc());
+    tv::FramePtr frame(av_frame_alloc());
     context->sample_rate = 8000;
     av_channel_layout_default(&context->ch_layout, 1);
     context->block_align = blockAlign;

@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CommandOutput.h"
@@ -308,6 +309,32 @@ TEST_F(TarnctlTest, SnapshotAtATimeShowsThatPicture) {
         EXPECT_EQ(head, name.find('B') != std::string::npos ? "BM" : "\xff\xd8") << name;
     }
     EXPECT_EQ(Run("snapshot --out " + (root_ / "shot.png").string() + " " + file).code, 3);
+}
+
+// Every audio codec of the sample card decodes to the recording's four seconds of sound (an
+// AAC frame holds 1024 samples, an IMA block one more than its nibbles: a little over).
+TEST_F(TarnctlTest, ProbeDecodesEveryAudioCodec) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"2026-03-14/1_20260314-081500_1025h.avi", "G.711 mu-law"},
+        {"2026-03-14/video/1_20260314-090000_1030h.avi", "G.711 A-law"},
+        {"2026-03-14/alarm/1_20260314-091500_1125h.avi", "AAC"},
+        {"20260315_1/1_2026-03-15_10-20-00.avi", "raw PCM"},
+        {"20260315_1/video/1_20260315-103000_1025h.avi", "voice codec"},  // IMA ADPCM
+        {"20260315_1/video/2_20260315-103500_1025h.avi", "voice codec"},  // G.726
+    };
+    for (const auto& [file, codec] : cases) {
+        const Result r = Run("probe --json " + Card(file));
+        ASSERT_EQ(r.code, 0) << file << ": " << r.err;
+        EXPECT_NE(r.out.find("{\"width\": 176, \"height\": 144, "), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find(std::string("\"audioCodecName\": \"") + codec + "\""),
+                  std::string::npos)
+            << r.out;
+        const size_t at = r.out.find("\"audioSeconds\": ");
+        ASSERT_NE(at, std::string::npos) << r.out;
+        const double seconds = std::stod(r.out.substr(at + 16));
+        EXPECT_GE(seconds, 4.0) << file;
+        EXPECT_LT(seconds, 4.05) << file;
+    }
 }
 
 TEST_F(TarnctlTest, InfoFramesAndGps) {

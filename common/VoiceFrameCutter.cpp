@@ -1,4 +1,4 @@
-#include "playback/decode/VoiceFrameCutter.h"
+#include "common/VoiceFrameCutter.h"
 
 namespace tv {
 

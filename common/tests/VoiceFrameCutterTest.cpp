@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 
-#include "playback/decode/VoiceFrameCutter.h"
+#include "common/VoiceFrameCutter.h"
 
 namespace tv {
 namespace {
