@@ -3,7 +3,8 @@
 // apart), and four channels at 4x by key frames. Reports how late and how early pictures were
 // against the group clock at the moment of drawing, counted from the start (each channel's
 // first picture, shown before the clock runs, aside), and the CPU used. Run under an X server
-// (xvfb-run): kinema_group_bench [seconds [camera|pattern]].
+// that does not reset between the two cases:
+// xvfb-run -a -s "-screen 0 1280x720x24 -noreset" kinema_group_bench [seconds [camera|pattern]].
 #include <sys/resource.h>
 
 #include <algorithm>

@@ -39,12 +39,16 @@ constexpr size_t kHeldInfoBytes = 65536;
 // Pictures are decoded at most this much wall time ahead of their time: enough for a heavy key
 // frame on a busy processor, little enough that the reader stays close to the clock.
 constexpr uint64_t kDecodeLeadMs = 120;
+// At normal speed a channel decodes one, two or three frame periods ahead, in turn by channel:
+// the channels' key frames, due at the same moments, are then decoded in three different frame
+// periods instead of all at once, which on a busy processor delayed the pictures due meanwhile.
+constexpr uint64_t kDecodeLeadFrames = 3;
 // Frames a forward step may decode to find the next picture.
 constexpr int kStepDecodeTries = 20;
 constexpr uint32_t kRedrawAfterMs = 500;
 constexpr uint32_t kIdleSleepMs = 100;
 constexpr uint32_t kNotDueSleepMs = 10;
-// How long the last picture of a file stays when the file does not say its frame rate.
+// The frame period of a file that does not say its frame rate.
 constexpr uint64_t kDefaultFrameUs = 40000;
 // The audio queue is trimmed to this many frames when a chunk does not fit.
 constexpr uint32_t kAudioTrimFrames = 50;
@@ -272,8 +276,7 @@ bool CPlayer::Finished() const {
     if (!tookPicture_) {
         return true;
     }
-    const uint64_t hold =
-        info_.fps > 0 && info_.fps <= 1000 ? 1000000 / info_.fps : kDefaultFrameUs;
+    const uint64_t hold = FramePeriodUs();
     const uint64_t last = lastTakenUs_;
     const uint64_t clock = host_->Clock();
     return host_->GetFrameMode() == FrameMode::kBackward ? clock + hold <= last
@@ -457,6 +460,10 @@ bool CPlayer::DecodeStep() {
     return produced;
 }
 
+uint64_t CPlayer::FramePeriodUs() const {
+    return info_.fps > 0 && info_.fps <= 1000 ? 1000000 / info_.fps : kDefaultFrameUs;
+}
+
 uint64_t CPlayer::PresentLeadUs() const {
     // Half a tick of the clock at its speed: faster play moves the clock further each tick.
     return kPresentLeadUs * host_->ClockSpeed() / kNormalSpeed;
@@ -470,9 +477,20 @@ bool CPlayer::IsDue(uint64_t time) const {
     return time <= clock + PresentLeadUs();
 }
 
+uint64_t CPlayer::DecodeLeadUs() const {
+    if (host_->ClockSpeed() != kNormalSpeed || host_->KeyFramesOnly(channel_)) {
+        return kDecodeLeadMs * host_->ClockSpeed();
+    }
+    // Decoding starts as the picture that many periods earlier is shown, so that it has the
+    // frame period to itself.
+    const uint64_t periods =
+        kDecodeLeadFrames - static_cast<uint64_t>(channel_) % kDecodeLeadFrames;
+    return periods * FramePeriodUs() + PresentLeadUs();
+}
+
 bool CPlayer::WithinLead(uint64_t time) const {
     const uint64_t clock = host_->Clock();
-    const uint64_t lead = kDecodeLeadMs * host_->ClockSpeed();
+    const uint64_t lead = DecodeLeadUs();
     if (host_->GetFrameMode() == FrameMode::kBackward) {
         return time + lead >= clock;
     }

@@ -137,6 +137,10 @@ class CPlayer {
     bool IsDue(uint64_t time) const;
     // True when a frame of time t is close enough to the clock to be decoded ahead.
     bool WithinLead(uint64_t time) const;
+    // How far ahead of the clock this channel decodes, in clock microseconds.
+    uint64_t DecodeLeadUs() const;
+    // The frame period the file states, else 40 ms.
+    uint64_t FramePeriodUs() const;
     // How long to wait for the next picture to become due.
     uint32_t WaitBeforeDueMs();
     void CountUnshown();
