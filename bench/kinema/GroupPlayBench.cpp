@@ -1,10 +1,10 @@
 // Real-time playback of a group through the library, watched through each picture's display
 // callback: nine channels of 704x576 at 25 frames a second at normal speed (starting 0-4 s
 // apart), and four channels at 4x by key frames. Reports how late and how early pictures were
-// against the group clock at the moment of drawing, counted from the start (each channel's
-// first picture, shown before the clock runs, aside), and the CPU used. Run under an X server
-// that does not reset between the two cases:
-// xvfb-run -a -s "-screen 0 1280x720x24 -noreset" kinema_group_bench [seconds [camera|pattern]].
+// against the group clock at the moment of drawing (in wall time), counted from the start (each
+// channel's first picture, shown before the clock runs, aside), and the CPU used. Run under an X
+// server that does not reset between the two cases: xvfb-run -a -s "-screen 0 1280x720x24 -noreset"
+// kinema_group_bench [seconds [camera|pattern]].
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -52,7 +52,9 @@ double Ms(int64_t micros) {
     return static_cast<double>(micros) / 1000.0;
 }
 
-Result Measure(const std::vector<PlayEvent>& events) {
+// Lateness in wall time: at speed x the clock moves x ms in one ms, so a tick (10 ms of wall
+// time) is 10 x ms of clock.
+Result Measure(const std::vector<PlayEvent>& events, int speed) {
     std::vector<int64_t> lateness;
     std::map<int, bool> firstSeen;
     for (const PlayEvent& event : events) {
@@ -64,7 +66,8 @@ Result Measure(const std::vector<PlayEvent>& events) {
             firstSeen[event.channel] = true;
             continue;
         }
-        lateness.push_back(static_cast<int64_t>(event.clock) - static_cast<int64_t>(event.time));
+        lateness.push_back((static_cast<int64_t>(event.clock) - static_cast<int64_t>(event.time)) /
+                           speed);
     }
     Result result;
     result.pictures = lateness.size();
@@ -105,13 +108,13 @@ Result Play(int channels, int rate, int speed, int seconds, bench::BenchContent 
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
-    Result result = Measure(session.Events());
+    Result result = Measure(session.Events(), speed);
     result.cpuCores = (CpuSeconds() - cpuBefore) / wall;
     return result;
 }
 
 void Report(const char* title, const Result& r, size_t expected) {
-    std::printf("%s\n", title);
+    std::printf("%s (wall time)\n", title);
     std::printf("  pictures counted %zu (expected about %zu)\n", r.pictures, expected);
     std::printf("  late:  worst %.1f ms, 99th percentile %.1f ms, median %.1f ms\n", r.worstLateMs,
                 r.p99LateMs, r.medianMs);
