@@ -3,7 +3,8 @@
 #include <algorithm>
 
 #include "FrameReader.h"
-#include "PictureFile.h"
+#include "avshow.h"
+#include "common/YuvPictureFile.h"
 
 namespace tarnctl {
 
@@ -59,7 +60,8 @@ bool PictureAt::Decode(int64_t ms) {
 
 bool PictureAt::Write(const std::string& path, bool jpeg) const {
     const tv::YuvView picture = video_.Picture();
-    return jpeg ? PictureFile::WriteJpeg(path, picture) : PictureFile::WriteBmp(path, picture);
+    const tv::YuvPictureFile file(&AVSHOW_yv12_to_rgb24_c);
+    return jpeg ? file.WriteJpeg(path, picture) : file.WriteBmp(path, picture);
 }
 
 }  // namespace tarnctl
