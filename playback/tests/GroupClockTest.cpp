@@ -94,5 +94,18 @@ TEST_F(GroupClockTest, BackwardTimeCountsDownAndStaysCountedAfterTheChange) {
     EXPECT_EQ(group_->Clock() - started, uint64_t{kPlayedMs / 2} * 1000);
 }
 
+// Time spent paused never counts, however late the next tick comes.
+TEST_F(GroupClockTest, PausedTimeDoesNotCount) {
+    const uint64_t started = StartPlaying();
+    ticks_->Pass(kPlayedMs);
+    group_->Pause(true);
+    ticks_->Pass(kStartWaitMs);
+    ticks_->Tick();
+    group_->Pause(false);
+    ticks_->Pass(kPlayedMs / 2);
+    ticks_->Tick();
+    EXPECT_EQ(group_->Clock() - started, uint64_t{kPlayedMs + kPlayedMs / 2} * 1000);
+}
+
 }  // namespace
 }  // namespace tv
