@@ -199,9 +199,11 @@ void CPlayer::PushAudio(const FrameHeader& header, const uint8_t* data) {
         return;
     }
     if (!audioQueue_.Push(header, data)) {
-        DebugPrint("CAudioPlayer InputAudioData WriteFrame Failed(%d,%d)",
-                   static_cast<int>(audioQueue_.Count()),
-                   static_cast<int>(audioQueue_.FreeBytes()));
+        DebugPrint(
+            "CPlayer::PushAudio: channel %d audio queue full (%d frames, %d bytes free); "
+            "trimmed",
+            channel_, static_cast<int>(audioQueue_.Count()),
+            static_cast<int>(audioQueue_.FreeBytes()));
         audioQueue_.Trim(kAudioTrimFrames);
         audioQueue_.Push(header, data);
     }
@@ -420,6 +422,15 @@ std::optional<uint64_t> CPlayer::StepTarget() {
     return next;
 }
 
+void CPlayer::NoteDropped(int length) {
+    // Never copied into the frame buffer: the frame is dropped, and said so once.
+    if (!oversizeLogged_) {
+        oversizeLogged_ = true;
+        TV_LOG(3, "CPlayer: channel %d: frame of %d bytes is longer than the frame buffer; dropped",
+               channel_, length);
+    }
+}
+
 bool CPlayer::DecodeStep() {
     CAutoLock lock(&lock_);
     // Whatever was taken ahead comes first.
@@ -432,12 +443,7 @@ bool CPlayer::DecodeStep() {
             return false;
         }
         if (popped == FrameQueue::PopResult::kTooLong) {
-            // Never copied into the frame buffer: the frame is dropped.
-            if (!oversizeLogged_) {
-                oversizeLogged_ = true;
-                TV_LOG(1, "channel %d: frame of %d bytes is longer than the frame buffer; dropped",
-                       channel_, header.length);
-            }
+            NoteDropped(header.length);
             return false;
         }
         if (header.type != AVFILE_FRAME_INFO) {
@@ -455,7 +461,7 @@ bool CPlayer::DecodeStep() {
         decodedOne_ = true;
     }
     CountUnshown();
-    DebugPrint("m_pVideoDec->DecoderFrame FrameType %d", header.type);
+    DebugPrint("CPlayer::DecodeStep: channel %d decoded a frame of type %d", channel_, header.type);
     lastDecodeTick_ = TickCountMs();
     return produced;
 }
@@ -537,11 +543,8 @@ bool CPlayer::DecodeAheadOne() {
     FrameHeader header;
     const FrameQueue::PopResult popped =
         videoQueue_.Pop(&header, frameBuffer_.data(), frameBuffer_.size());
-    if (popped == FrameQueue::PopResult::kTooLong && !oversizeLogged_) {
-        // Never copied into the frame buffer: the frame is dropped.
-        oversizeLogged_ = true;
-        TV_LOG(1, "channel %d: frame of %d bytes is longer than the frame buffer; dropped",
-               channel_, header.length);
+    if (popped == FrameQueue::PopResult::kTooLong) {
+        NoteDropped(header.length);
     }
     if (popped == FrameQueue::PopResult::kPopped) {
         if (header.type == AVFILE_FRAME_INFO) {
@@ -552,7 +555,8 @@ bool CPlayer::DecodeAheadOne() {
         } else {
             waterMark_->Show(frameBuffer_.data(), header.length);
             video_->DecodeAhead(header.type, frameBuffer_.data(), header.length, header.time);
-            DebugPrint("m_pVideoDec->DecoderFrame FrameType %d", header.type);
+            DebugPrint("CPlayer::DecodeAheadOne: channel %d decoded a frame of type %d", channel_,
+                       header.type);
         }
     }
     CountUnshown();

@@ -144,6 +144,8 @@ class CPlayer {
     // How long to wait for the next picture to become due.
     uint32_t WaitBeforeDueMs();
     void CountUnshown();
+    // Logs, once per file, a frame too long for the frame buffer.
+    void NoteDropped(int length);
     FrameDescriptor PlaybackRequest() const;
 
     ChannelHost* host_;

@@ -33,7 +33,7 @@ bool WindowMessagePoster::Post(HWND window, uint32_t message, long wParam, long 
         display_ = XOpenDisplay(nullptr);
         if (display_ == nullptr) {
             failed_ = true;
-            TV_LOG(2, "WindowMessagePoster --- no X display, window messages are not posted");
+            TV_LOG(3, "WindowMessagePoster: no X display; window messages are not posted");
             return false;
         }
         atom_ = XInternAtom(display_, kAtomName, False);
