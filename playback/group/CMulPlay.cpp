@@ -319,7 +319,7 @@ void CMulPlay::SetClockAndDelivery(uint64_t time) {
 void CMulPlay::PlayFirstFrame() {
     const uint32_t start = TickCountMs();
     ForEachPlayer([](CPlayer& player) { player.FirstPicture(); });
-    DebugPrint("CMulPlay::PlayFirstFrame time[%d] filenum[%d]",
+    DebugPrint("CMulPlay::PlayFirstFrame: %d ms for %d files",
                static_cast<int>(TickCountMs() - start), openCount_);
 }
 
