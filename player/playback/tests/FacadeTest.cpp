@@ -334,9 +334,14 @@ TEST_F(FacadeTest, CapturesWriteBothFiles) {
     player_->SelectChannel(1);
     TempFolder out;
     const QString base = QString::fromStdString((out / "snap").string());
-    // Before the first picture a capture writes nothing (and still succeeds).
+    // Before the first picture a capture writes nothing (and still succeeds). The JPEG is taken
+    // first: a capture as the first picture arrives can write the BMP alone, so wait for both.
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return player_->Capture(-1, base) && QFileInfo::exists(base + ".bmp"); }, kWaitMs));
+        [&] {
+            return player_->Capture(-1, base) && QFileInfo::exists(base + ".bmp") &&
+                   QFileInfo::exists(base + ".jpg");
+        },
+        kWaitMs));
     EXPECT_EQ(QImage(base + ".bmp").size(), QSize(176, 144));
     EXPECT_EQ(QImage(base + ".jpg").size(), QSize(176, 144));
     EXPECT_FALSE(player_->Capture(5, base + "-empty"));
