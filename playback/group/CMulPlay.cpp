@@ -182,18 +182,16 @@ void CMulPlay::Play() {
         CountPlayed();
         paused_ = false;
         rate_ = 0;
-    }
-    {
-        std::lock_guard callbackLock(callbackLock_);
-        if (!infoStarted_) {
-            clock_ = begin_;
-            lastInfoTime_ = begin_;
-            infoFromStart_ = true;
-            infoStarted_ = true;
+        {
+            // State lock, then the callback lock: the group's lock order.
+            std::lock_guard callbackLock(callbackLock_);
+            if (!infoStarted_) {
+                clock_ = begin_;
+                lastInfoTime_ = begin_;
+                infoFromStart_ = true;
+                infoStarted_ = true;
+            }
         }
-    }
-    {
-        std::lock_guard lock(stateLock_);
         EachOpenPlayer([&](CPlayer& player) {
             if (frameMode_ == FrameMode::kBackward) {
                 const uint64_t length = player.Info().lengthMs;
